@@ -1,0 +1,46 @@
+// The narrow interface every back end implements, and the input state they share.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+namespace vonde {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual int open_graphics() = 0;  // grOk or an error code
+  virtual void close_graphics() = 0;
+  virtual void idle() = 0;          // one idle step
+  virtual void poll() = 0;          // pick up input without waiting
+  virtual void delay(unsigned ms) = 0;
+  virtual uint64_t now_ms() = 0;
+  virtual long time_of_day_seconds() = 0;
+  virtual void speaker(unsigned hz) = 0;  // 0 silence
+  virtual void pointer_warped(int x, int y) = 0;  // the OS pointer follows where it can
+  virtual bool has_mouse() = 0;
+};
+
+void set_backend(std::unique_ptr<Backend> backend);
+Backend& backend();
+bool has_backend();
+
+// Keys and the mouse driver's state, filled by the back ends, read by the game.
+struct InputState {
+  std::deque<int> keys;
+  double mx = 0, my = 0;  // pointer in screen pixels, kept inside the limits
+  int left = 0, right = 639, top = 0, bottom = 479;
+  int press_count[2] = {0, 0};
+  bool pointer_shown = false;
+
+  void push_key(int k) { keys.push_back(k); }
+  void move_to(double x, double y);
+  void move_by(double dx, double dy) { move_to(mx + dx, my + dy); }
+  void press(int button) { ++press_count[button & 1]; }
+  void clamp();
+  void reset();
+};
+InputState& input();
+
+}  // namespace vonde

@@ -1,0 +1,66 @@
+#include "platform/picture_output.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace vonde {
+
+void palette_to_argb(const Palette& palette, uint32_t out[256]) {
+  for (int i = 0; i < 256; ++i) {
+    auto widen = [](uint8_t c) -> uint32_t {
+      c &= 63;
+      return uint32_t(c << 2 | c >> 4);
+    };
+    out[i] = 0xFF000000u | widen(palette[i][0]) << 16 | widen(palette[i][1]) << 8 |
+             widen(palette[i][2]);
+  }
+}
+
+void indexed_to_argb(const uint8_t* pixels, int count, const uint32_t lut[256], uint32_t* out) {
+  for (int i = 0; i < count; ++i) out[i] = lut[pixels[i]];
+}
+
+void screen_to_argb(const Screen& s, uint32_t* out) {
+  uint32_t lut[256];
+  palette_to_argb(s.palette, lut);
+  indexed_to_argb(s.pixels.data(), SCREEN_W * SCREEN_H, lut, out);
+}
+
+bool write_png(const std::string& path, int w, int h, const uint32_t* argb) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(size_t(w) * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint32_t c = argb[size_t(y) * w + x];
+      row[x * 3] = uint8_t(c >> 16);
+      row[x * 3 + 1] = uint8_t(c >> 8);
+      row[x * 3 + 2] = uint8_t(c);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+bool write_screen_png(const std::string& path) {
+  std::vector<uint32_t> argb(SCREEN_W * SCREEN_H);
+  screen_to_argb(screen(), argb.data());
+  return write_png(path, SCREEN_W, SCREEN_H, argb.data());
+}
+
+}  // namespace vonde

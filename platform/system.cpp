@@ -1,0 +1,212 @@
+#include "platform/system.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace vonde {
+
+namespace {
+std::unique_ptr<Backend> g_backend;
+InputState g_input;
+std::string g_data_dir = ".";
+std::function<std::string()> g_dumper;
+}  // namespace
+
+void set_backend(std::unique_ptr<Backend> b) {
+  g_backend = std::move(b);
+  g_input.reset();
+}
+Backend& backend() { return *g_backend; }
+bool has_backend() { return g_backend != nullptr; }
+InputState& input() { return g_input; }
+
+void InputState::clamp() {
+  mx = std::clamp(mx, double(left), double(std::max(left, right)));
+  my = std::clamp(my, double(top), double(std::max(top, bottom)));
+}
+
+void InputState::move_to(double x, double y) {
+  mx = x;
+  my = y;
+  clamp();
+}
+
+void InputState::reset() { *this = InputState{}; }
+
+// --- keyboard
+bool kbhit() {
+  backend().poll();
+  return !g_input.keys.empty();
+}
+
+int getch() {
+  while (!kbhit()) idle_step();
+  int k = g_input.keys.front();
+  g_input.keys.pop_front();
+  return k;
+}
+
+// --- time
+void delay(unsigned ms) { backend().delay(ms); }
+uint64_t now_ms() { return backend().now_ms(); }
+long time_of_day_seconds() { return backend().time_of_day_seconds(); }
+void idle_step() { backend().idle(); }
+
+// --- speaker
+void sound(unsigned hz) {
+  if (hz <= 18) return;  // the speaker's divisor cannot reach it: the old tone goes on
+  backend().speaker(hz);
+}
+void nosound() { backend().speaker(0); }
+
+// --- mouse driver
+namespace mousedrv {
+bool reset() {
+  g_input.left = 0;
+  g_input.right = 639;
+  g_input.top = 0;
+  g_input.bottom = 479;
+  g_input.press_count[0] = g_input.press_count[1] = 0;
+  g_input.pointer_shown = false;
+  g_input.move_to(320, 240);
+  return backend().has_mouse();
+}
+void show() { g_input.pointer_shown = true; }
+void hide() { g_input.pointer_shown = false; }
+void position(int& x, int& y) {
+  backend().poll();
+  x = int(g_input.mx);
+  y = int(g_input.my);
+}
+void warp(int x, int y) {
+  g_input.move_to(x, y);
+  backend().pointer_warped(int(g_input.mx), int(g_input.my));
+}
+int presses(int button) {
+  backend().poll();
+  int& c = g_input.press_count[button & 1];
+  int n = c;
+  c = 0;
+  return n;
+}
+void set_hlimits(int l, int r) {
+  g_input.left = std::min(l, r);
+  g_input.right = std::max(l, r);
+  g_input.clamp();
+}
+void set_vlimits(int u, int d) {
+  g_input.top = std::min(u, d);
+  g_input.bottom = std::max(u, d);
+  g_input.clamp();
+}
+}  // namespace mousedrv
+
+// --- console
+void clrscr() {
+  if (isatty(STDOUT_FILENO)) {
+    std::fputs("\033[H\033[2J", stdout);
+    std::fflush(stdout);
+  }
+}
+
+void console_print(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::vprintf(fmt, ap);
+  va_end(ap);
+  std::fflush(stdout);
+}
+
+namespace {
+long meminfo_kb(const std::string& text, const char* key) {
+  std::istringstream in(text);
+  std::string name;
+  long value = 0;
+  std::string unit;
+  while (in >> name >> value) {
+    std::getline(in, unit);
+    if (name == std::string(key) + ":") return value;
+  }
+  return -1;
+}
+
+std::string read_whole(const char* path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+}  // namespace
+
+void show_memory_listing() {
+  // Figures straight from the kernel's own tables; nothing is run.
+  const std::string mem = read_whole("/proc/meminfo");
+  const std::string self = read_whole("/proc/self/status");
+  struct Row {
+    const char* label;
+    long kb;
+  };
+  const Row rows[] = {
+      {"Total memory", meminfo_kb(mem, "MemTotal")},
+      {"Free memory", meminfo_kb(mem, "MemFree")},
+      {"Available memory", meminfo_kb(mem, "MemAvailable")},
+      {"Buffers", meminfo_kb(mem, "Buffers")},
+      {"Cached", meminfo_kb(mem, "Cached")},
+      {"Swap total", meminfo_kb(mem, "SwapTotal")},
+      {"Swap free", meminfo_kb(mem, "SwapFree")},
+      {"This program, resident", meminfo_kb(self, "VmRSS")},
+      {"This program, virtual", meminfo_kb(self, "VmSize")},
+  };
+  std::printf("\nMemory Type                  Total (K)\n");
+  std::printf("---------------------------  ----------\n");
+  for (const Row& r : rows) {
+    if (r.kb >= 0) std::printf("%-27s  %10ld\n", r.label, r.kb);
+  }
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+// --- data files
+void set_data_dir(const std::string& dir) { g_data_dir = dir.empty() ? "." : dir; }
+const std::string& data_dir() { return g_data_dir; }
+
+std::FILE* open_data_file(const char* name) {
+  std::string path = g_data_dir + "/" + name;
+  return std::fopen(path.c_str(), "rb");
+}
+
+std::string default_data_dir() {
+  auto holds_pictures = [](const std::string& dir) {
+    return access((dir + "/hat.dat").c_str(), R_OK) == 0;
+  };
+  if (holds_pictures(".")) return ".";
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    exe[n] = 0;
+    std::string dir(exe);
+    dir = dir.substr(0, dir.find_last_of('/'));
+    if (holds_pictures(dir + "/data")) return dir + "/data";
+  }
+#ifdef VONDE_INSTALL_DATA_DIR
+  return VONDE_INSTALL_DATA_DIR;
+#else
+  return ".";
+#endif
+}
+
+// --- exit
+void program_exit(int status) { throw ProgramExit{status}; }
+
+void set_state_dumper(std::function<std::string()> dumper) { g_dumper = std::move(dumper); }
+std::string dump_state() { return g_dumper ? g_dumper() : std::string("{}"); }
+
+}  // namespace vonde
