@@ -13,15 +13,14 @@ constexpr int SCREEN_H = 480;
 using Rgb = std::array<uint8_t, 3>;  // components 0..63
 using Palette = std::array<Rgb, 256>;
 
-// The screen as the back ends show it. `version` changes whenever a pixel or the palette
-// changes, so that a back end presents only what is new.
+// The screen as the back ends show it. Drawing keeps no bookkeeping per pixel: a back end
+// finds out what changed by comparing with the copy it presented last.
 struct Screen {
   std::array<uint8_t, SCREEN_W * SCREEN_H> pixels{};
   Palette palette{};
-  uint64_t pixel_version = 0;
-  uint64_t palette_version = 0;
 };
-Screen& screen();
+extern Screen g_screen;
+inline Screen& screen() { return g_screen; }
 
 // The standard 256-colour start palette.
 const Palette& start_palette();
@@ -37,7 +36,11 @@ const char* grapherrormsg(int code);
 void closegraph();
 
 // Pixels.
-void putpixel(int x, int y, int c);  // ignored off the screen
+// Ignored off the screen. Inline: whole board views are drawn through it pixel by pixel.
+inline void putpixel(int x, int y, int c) {
+  if (unsigned(x) < unsigned(SCREEN_W) && unsigned(y) < unsigned(SCREEN_H))
+    g_screen.pixels[y * SCREEN_W + x] = uint8_t(c);
+}
 int getpixel(int x, int y);          // 0 off the screen
 
 // Colours and styles.
