@@ -1,0 +1,525 @@
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/font.h"
+
+namespace vonde {
+
+Screen g_screen;
+
+namespace {
+
+// Everything the drawing operations remember between calls.
+struct DrawState {
+  int color = 15;
+  int fill_color = 15;
+  bool fill_empty = false;
+  bool fill_patterned = false;
+  uint8_t pattern[8] = {};
+  int write_mode = COPY_PUT;
+  int thickness = NORM_WIDTH;
+  int cx = 0, cy = 0;  // current position
+  arccoordstype arc{};
+  int text_size = 1;
+  int result = grOk;
+};
+DrawState g_state;
+
+constexpr int NPIX = SCREEN_W * SCREEN_H;
+
+inline bool on_screen(int64_t x, int64_t y) {
+  return x >= 0 && x < SCREEN_W && y >= 0 && y < SCREEN_H;
+}
+
+// The fill colour of screen pixel (x, y); patterns are anchored to the screen.
+inline uint8_t fill_at(int x, int y) {
+  if (g_state.fill_empty) return 0;
+  if (g_state.fill_patterned)
+    return (g_state.pattern[y & 7] >> (7 - (x & 7))) & 1 ? uint8_t(g_state.fill_color) : 0;
+  return uint8_t(g_state.fill_color);
+}
+
+// Fills columns x0..x1 of row y, clipped.
+void fill_span(int y, int64_t x0, int64_t x1) {
+  if (y < 0 || y >= SCREEN_H) return;
+  x0 = std::max<int64_t>(x0, 0);
+  x1 = std::min<int64_t>(x1, SCREEN_W - 1);
+  uint8_t* row = &g_screen.pixels[y * SCREEN_W];
+  for (int64_t x = x0; x <= x1; ++x) row[x] = fill_at(int(x), y);
+}
+
+// A shape drawn with lines is first gathered as a set of on-screen pixels, so that in XOR
+// mode every pixel of it flips exactly once, however often its strokes cross or meet.
+struct PixelSet {
+  std::vector<int> idx;
+  void add(int64_t x, int64_t y) {
+    if (on_screen(x, y)) idx.push_back(int(y) * SCREEN_W + int(x));
+  }
+  void draw(int color, int mode) {
+    uint8_t c = uint8_t(color);
+    if (mode == XOR_PUT) {
+      std::sort(idx.begin(), idx.end());
+      idx.erase(std::unique(idx.begin(), idx.end()), idx.end());
+      for (int i : idx) g_screen.pixels[i] ^= c;
+    } else {
+      for (int i : idx) g_screen.pixels[i] = c;
+    }
+  }
+};
+
+// A pixel of a stroke; thick strokes add one pixel on each side across the major axis.
+inline void add_stroke_pixel(PixelSet& set, int64_t x, int64_t y, bool x_major) {
+  set.add(x, y);
+  if (g_state.thickness == THICK_WIDTH) {
+    if (x_major) {
+      set.add(x, y - 1);
+      set.add(x, y + 1);
+    } else {
+      set.add(x - 1, y);
+      set.add(x + 1, y);
+    }
+  }
+}
+
+// The pixels of a straight line from (x1, y1) to (x2, y2), both ends included. Step i along
+// the major axis takes the minor coordinate nearest to the true line (the pixels Bresenham's
+// algorithm picks); computing it directly lets steps off the screen be skipped.
+void add_line(PixelSet& set, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  int64_t dx = x2 - x1, dy = y2 - y1;
+  int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  bool x_major = adx >= ady;
+  int64_t n = x_major ? adx : ady;  // steps
+  int64_t m = x_major ? ady : adx;
+  int64_t s_major = (x_major ? dx : dy) < 0 ? -1 : 1;
+  int64_t s_minor = (x_major ? dy : dx) < 0 ? -1 : 1;
+  int64_t major0 = x_major ? x1 : y1, minor0 = x_major ? y1 : x1;
+  int64_t limit = x_major ? SCREEN_W : SCREEN_H;
+  // Steps whose major coordinate is within a pixel of the screen.
+  int64_t lo = 0, hi = n;
+  if (s_major > 0) {
+    lo = std::max<int64_t>(lo, -1 - major0);
+    hi = std::min<int64_t>(hi, limit - major0);
+  } else {
+    lo = std::max<int64_t>(lo, major0 - limit);
+    hi = std::min<int64_t>(hi, major0 + 1);
+  }
+  for (int64_t i = lo; i <= hi; ++i) {
+    int64_t minor = n == 0 ? minor0 : minor0 + s_minor * ((2 * i * m + n) / (2 * n));
+    int64_t major = major0 + s_major * i;
+    if (x_major)
+      add_stroke_pixel(set, major, minor, true);
+    else
+      add_stroke_pixel(set, minor, major, false);
+  }
+}
+
+void stroke_line(int x1, int y1, int x2, int y2) {
+  PixelSet set;
+  add_line(set, x1, y1, x2, y2);
+  set.draw(g_state.color, g_state.write_mode);
+}
+
+// Angles: degrees, counter-clockwise from three o'clock, the screen's y growing downwards.
+constexpr double DEG = 3.14159265358979323846 / 180.0;
+
+struct Sweep {
+  double start;  // 0..360
+  double span;   // 0..360
+  bool full;
+};
+
+Sweep make_sweep(int stangle, int endangle) {
+  int st = ((stangle % 360) + 360) % 360;
+  int span = endangle - stangle;
+  bool full = span >= 360 || span <= -360;
+  span = ((span % 360) + 360) % 360;
+  return {double(st), double(span), full};
+}
+
+// Whether the point at offset (dx, dy) from an ellipse's centre lies in the sweep, its angle
+// taken on the ellipse's own parameter so that the sweep ends where getarccoords says.
+bool in_sweep(const Sweep& s, double dx, double dy, int rx, int ry) {
+  if (s.full) return true;
+  if (dx == 0 && dy == 0) return true;
+  double ux = rx > 0 ? dx / rx : dx, uy = ry > 0 ? -dy / ry : -dy;
+  double a = std::atan2(uy, ux) / DEG;
+  double rel = std::fmod(a - s.start + 720.0, 360.0);
+  return rel <= s.span + 1e-9 || rel >= 360.0 - 1e-9;
+}
+
+inline int64_t round_half_up(double v) { return int64_t(std::floor(v + 0.5)); }
+
+// Offsets (dx, dy) of the outline of an ellipse, each once. Near the top and bottom one pixel per
+// column, near the sides one per row, so the curve stays one pixel thin and has no gaps.
+std::vector<std::pair<int, int>> ellipse_outline(int rx, int ry) {
+  std::vector<std::pair<int, int>> pts;
+  auto mirror = [&](int dx, int dy) {
+    pts.push_back({dx, dy});
+    pts.push_back({-dx, dy});
+    pts.push_back({dx, -dy});
+    pts.push_back({-dx, -dy});
+  };
+  if (rx == 0 || ry == 0) {
+    for (int dx = 0; dx <= rx; ++dx) mirror(dx, 0);
+    for (int dy = 0; dy <= ry; ++dy) mirror(0, dy);
+  } else {
+    double a2 = double(rx) * rx, b2 = double(ry) * ry;
+    double diag = std::sqrt(a2 + b2);
+    int xb = int(round_half_up(a2 / diag)), yb = int(round_half_up(b2 / diag));
+    for (int dx = 0; dx <= xb && dx <= rx; ++dx)
+      mirror(dx, int(round_half_up(ry * std::sqrt(std::max(0.0, 1.0 - dx * dx / a2)))));
+    for (int dy = 0; dy <= yb && dy <= ry; ++dy)
+      mirror(int(round_half_up(rx * std::sqrt(std::max(0.0, 1.0 - dy * dy / b2)))), dy);
+  }
+  std::sort(pts.begin(), pts.end());
+  pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+  return pts;
+}
+
+// End point of an elliptic arc at angle deg.
+void arc_point(int x, int y, int rx, int ry, int deg, int& px, int& py) {
+  px = int(x + round_half_up(rx * std::cos(deg * DEG)));
+  py = int(y - round_half_up(ry * std::sin(deg * DEG)));
+}
+
+// Draws the arc of an ellipse in the current colour and thickness, always by copying, and
+// records its end points. The exact end points are part of the arc, so that lines drawn to
+// them close the shape.
+void draw_arc(int x, int y, int stangle, int endangle, int rx, int ry) {
+  rx = std::abs(rx);
+  ry = std::abs(ry);
+  Sweep s = make_sweep(stangle, endangle);
+  PixelSet set;
+  for (auto [dx, dy] : ellipse_outline(rx, ry)) {
+    if (!in_sweep(s, dx, dy, rx, ry)) continue;
+    add_stroke_pixel(set, int64_t(x) + dx, int64_t(y) + dy, std::abs(dy) * rx >= std::abs(dx) * ry);
+  }
+  arccoordstype& a = g_state.arc;
+  a.x = x;
+  a.y = y;
+  arc_point(x, y, rx, ry, stangle, a.xstart, a.ystart);
+  arc_point(x, y, rx, ry, endangle, a.xend, a.yend);
+  if (!s.full) {
+    add_stroke_pixel(set, a.xstart, a.ystart, true);
+    add_stroke_pixel(set, a.xend, a.yend, true);
+  }
+  set.draw(g_state.color, COPY_PUT);
+}
+
+// Fills the inside of an ellipse (within the sweep) with the fill style. The inside is the set
+// of pixels strictly within the true ellipse, so it never passes the outline drawn after it.
+void fill_ellipse_inside(int x, int y, int rx, int ry, const Sweep& s) {
+  rx = std::abs(rx);
+  ry = std::abs(ry);
+  double a2 = double(rx) * rx, b2 = double(ry) * ry;
+  for (int dy = -ry; dy <= ry; ++dy) {
+    int64_t yy = int64_t(y) + dy;
+    if (yy < 0 || yy >= SCREEN_H) continue;
+    double w = ry == 0 ? rx : rx * std::sqrt(std::max(0.0, 1.0 - dy * dy / b2));
+    int half = int(std::floor(w));
+    if (s.full) {
+      fill_span(int(yy), int64_t(x) - half, int64_t(x) + half);
+      continue;
+    }
+    (void)a2;
+    for (int dx = -half; dx <= half; ++dx) {
+      int64_t xx = int64_t(x) + dx;
+      if (xx < 0 || xx >= SCREEN_W) continue;
+      if (in_sweep(s, dx, dy, rx, ry)) g_screen.pixels[yy * SCREEN_W + xx] = fill_at(int(xx), int(yy));
+    }
+  }
+}
+
+}  // namespace
+
+const Palette& start_palette() {
+  static const Palette p = [] {
+    Palette pal{};
+    static const uint8_t ega[16][3] = {
+        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+        {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    for (int i = 0; i < 16; ++i) pal[i] = {ega[i][0], ega[i][1], ega[i][2]};
+    static const uint8_t grey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+    for (int i = 0; i < 16; ++i) pal[16 + i] = {grey[i], grey[i], grey[i]};
+    // Nine runs of 24 hues: three intensities, each at three saturations. Each run walks
+    // the colour wheel from blue through magenta, red, yellow, green and cyan back to blue,
+    // one component moving through the five levels while the others stay put.
+    static const uint8_t levels[9][5] = {
+        {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+        {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+        {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+    for (int run = 0; run < 9; ++run) {
+      const uint8_t* l = levels[run];
+      for (int h = 0; h < 24; ++h) {
+        int side = h / 4, k = h % 4;  // six sides of the wheel, four steps each
+        int up = k, down = 4 - k;     // level index of the rising / falling component
+        int r = 0, g = 0, b = 0;
+        switch (side) {
+          case 0: r = up;   g = 0;    b = 4;    break;  // blue -> magenta
+          case 1: r = 4;    g = 0;    b = down; break;  // magenta -> red
+          case 2: r = 4;    g = up;   b = 0;    break;  // red -> yellow
+          case 3: r = down; g = 4;    b = 0;    break;  // yellow -> green
+          case 4: r = 0;    g = 4;    b = up;   break;  // green -> cyan
+          default: r = 0;   g = down; b = 4;    break;  // cyan -> blue
+        }
+        pal[32 + run * 24 + h] = {l[r], l[g], l[b]};
+      }
+    }
+    for (int i = 248; i < 256; ++i) pal[i] = {0, 0, 0};
+    return pal;
+  }();
+  return p;
+}
+
+void reset_graphics() {
+  g_state = DrawState{};
+  g_screen.pixels.fill(0);
+  g_screen.palette = start_palette();
+}
+
+void initgraph() {
+  g_state.result = has_backend() ? backend().open_graphics() : grNotDetected;
+  if (g_state.result == grOk) {
+    int result = g_state.result;
+    reset_graphics();
+    g_state.result = result;
+  }
+}
+
+int graphresult() {
+  int r = g_state.result;
+  g_state.result = grOk;
+  return r;
+}
+
+const char* grapherrormsg(int code) {
+  switch (code) {
+    case grOk: return "No error";
+    case grNoInitGraph: return "Graphics not opened";
+    case grNotDetected: return "No graphics display found";
+    default: return "Graphics failure";
+  }
+}
+
+void closegraph() {
+  if (has_backend()) backend().close_graphics();
+}
+
+int getpixel(int x, int y) {
+  if (!on_screen(x, y)) return 0;
+  return g_screen.pixels[y * SCREEN_W + x];
+}
+
+void setcolor(int c) { g_state.color = c & 255; }
+int getcolor() { return g_state.color; }
+
+void setfillstyle(int style, int c) {
+  g_state.fill_color = c & 255;
+  g_state.fill_empty = style == EMPTY_FILL;
+  g_state.fill_patterned = false;
+}
+
+void setfillpattern(const uint8_t* pattern8, int c) {
+  g_state.fill_color = c & 255;
+  g_state.fill_empty = false;
+  g_state.fill_patterned = pattern8 != nullptr;
+  if (pattern8) std::memcpy(g_state.pattern, pattern8, 8);
+}
+
+void setwritemode(int mode) { g_state.write_mode = mode == XOR_PUT ? XOR_PUT : COPY_PUT; }
+
+void setlinestyle(int, unsigned, int thickness) {
+  g_state.thickness = thickness == THICK_WIDTH ? THICK_WIDTH : NORM_WIDTH;
+}
+
+void bar(int left, int top, int right, int bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  int y0 = std::max(top, 0), y1 = std::min(bottom, SCREEN_H - 1);
+  for (int y = y0; y <= y1; ++y) fill_span(y, left, right);
+}
+
+void rectangle(int left, int top, int right, int bottom) {
+  PixelSet set;
+  add_line(set, left, top, right, top);
+  add_line(set, right, top, right, bottom);
+  add_line(set, right, bottom, left, bottom);
+  add_line(set, left, bottom, left, top);
+  set.draw(g_state.color, g_state.write_mode);
+}
+
+void line(int x1, int y1, int x2, int y2) { stroke_line(x1, y1, x2, y2); }
+
+void moveto(int x, int y) {
+  g_state.cx = x;
+  g_state.cy = y;
+}
+
+void lineto(int x, int y) {
+  stroke_line(g_state.cx, g_state.cy, x, y);
+  moveto(x, y);
+}
+
+void linerel(int dx, int dy) { lineto(g_state.cx + dx, g_state.cy + dy); }
+
+int getx() { return g_state.cx; }
+int gety() { return g_state.cy; }
+
+void drawpoly(int numpoints, const int* xy) {
+  if (numpoints <= 0 || !xy) return;
+  PixelSet set;
+  if (numpoints == 1) add_line(set, xy[0], xy[1], xy[0], xy[1]);
+  for (int i = 1; i < numpoints; ++i)
+    add_line(set, xy[2 * i - 2], xy[2 * i - 1], xy[2 * i], xy[2 * i + 1]);
+  set.draw(g_state.color, g_state.write_mode);
+}
+
+void circle(int x, int y, int radius) { draw_arc(x, y, 0, 360, radius, radius); }
+
+void arc(int x, int y, int stangle, int endangle, int radius) {
+  draw_arc(x, y, stangle, endangle, radius, radius);
+}
+
+void getarccoords(arccoordstype* coords) {
+  if (coords) *coords = g_state.arc;
+}
+
+void pieslice(int x, int y, int stangle, int endangle, int radius) {
+  radius = std::abs(radius);
+  Sweep s = make_sweep(stangle, endangle);
+  fill_ellipse_inside(x, y, radius, radius, s);
+  draw_arc(x, y, stangle, endangle, radius, radius);
+  // A whole disc has no cut to show.
+  if (!s.full) {
+    PixelSet set;
+    add_line(set, x, y, g_state.arc.xstart, g_state.arc.ystart);
+    add_line(set, x, y, g_state.arc.xend, g_state.arc.yend);
+    set.draw(g_state.color, COPY_PUT);
+  }
+}
+
+void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) {
+  draw_arc(x, y, stangle, endangle, xradius, yradius);
+}
+
+void fillellipse(int x, int y, int xradius, int yradius) {
+  fill_ellipse_inside(x, y, xradius, yradius, Sweep{0, 360, true});
+  draw_arc(x, y, 0, 360, xradius, yradius);
+}
+
+void floodfill(int x, int y, int border) {
+  if (!on_screen(x, y)) return;
+  uint8_t b = uint8_t(border);
+  const uint8_t* px = g_screen.pixels.data();
+  if (px[y * SCREEN_W + x] == b) return;
+  // First find the whole region as the screen is now, then paint it: painting as we go
+  // would let a fill colour equal to the border (or a pattern) change what counts as border.
+  std::vector<uint8_t> inside(NPIX, 0);
+  std::vector<int> stack;
+  stack.push_back(y * SCREEN_W + x);
+  inside[y * SCREEN_W + x] = 1;
+  while (!stack.empty()) {
+    int i = stack.back();
+    stack.pop_back();
+    int cx = i % SCREEN_W, cy = i / SCREEN_W;
+    auto visit = [&](int j) {
+      if (!inside[j] && px[j] != b) {
+        inside[j] = 1;
+        stack.push_back(j);
+      }
+    };
+    if (cx > 0) visit(i - 1);
+    if (cx < SCREEN_W - 1) visit(i + 1);
+    if (cy > 0) visit(i - SCREEN_W);
+    if (cy < SCREEN_H - 1) visit(i + SCREEN_W);
+  }
+  for (int i = 0; i < NPIX; ++i)
+    if (inside[i]) g_screen.pixels[i] = fill_at(i % SCREEN_W, i / SCREEN_W);
+}
+
+void settextstyle(int, int, int charsize) { g_state.text_size = std::clamp(charsize, 1, 3); }
+
+void outtextxy(int x, int y, const char* text) {
+  if (!text) return;
+  int size = g_state.text_size;
+  uint8_t c = uint8_t(g_state.color);
+  for (int64_t gx = x; *text; ++text, gx += 8 * size) {
+    if (gx >= SCREEN_W) break;
+    if (gx + 8 * size <= 0) continue;
+    for (int r = 0; r < 8; ++r) {
+      uint8_t bits = font_row(static_cast<unsigned char>(*text), r);
+      if (!bits) continue;
+      for (int col = 0; col < 8; ++col) {
+        if (!(bits & (0x80 >> col))) continue;
+        for (int sy = 0; sy < size; ++sy)
+          for (int sx = 0; sx < size; ++sx) {
+            int64_t px = gx + col * size + sx, py = int64_t(y) + r * size + sy;
+            if (on_screen(px, py)) g_screen.pixels[py * SCREEN_W + px] = c;
+          }
+      }
+    }
+  }
+}
+
+int textwidth(const char* text) {
+  return text ? int(std::strlen(text)) * 8 * g_state.text_size : 0;
+}
+
+void setrgbpalette(int i, int r, int g, int b) {
+  if (i < 0 || i > 255) return;
+  g_screen.palette[i] = {uint8_t(r & 63), uint8_t(g & 63), uint8_t(b & 63)};
+}
+
+namespace {
+// Block sizes; a block given with its corners swapped is taken as the same block.
+void block(int& left, int& top, int& right, int& bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+}
+}  // namespace
+
+unsigned imagesize(int left, int top, int right, int bottom) {
+  block(left, top, right, bottom);
+  uint64_t w = uint64_t(int64_t(right) - left + 1), h = uint64_t(int64_t(bottom) - top + 1);
+  return unsigned(4 + w * h);
+}
+
+void getimage(int left, int top, int right, int bottom, void* store) {
+  if (!store) return;
+  block(left, top, right, bottom);
+  int w = right - left + 1, h = bottom - top + 1;
+  uint8_t* out = static_cast<uint8_t*>(store);
+  uint16_t wm1 = uint16_t(w - 1), hm1 = uint16_t(h - 1);
+  std::memcpy(out, &wm1, 2);
+  std::memcpy(out + 2, &hm1, 2);
+  out += 4;
+  // Pixels beyond the screen are stored as 0.
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) *out++ = uint8_t(getpixel(left + c, top + r));
+}
+
+void putimage(int left, int top, const void* store, int op) {
+  if (!store) return;
+  const uint8_t* in = static_cast<const uint8_t*>(store);
+  uint16_t wm1, hm1;
+  std::memcpy(&wm1, in, 2);
+  std::memcpy(&hm1, in + 2, 2);
+  in += 4;
+  int w = wm1 + 1, h = hm1 + 1;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      int64_t x = int64_t(left) + c, y = int64_t(top) + r;
+      uint8_t v = in[r * w + c];
+      if (!on_screen(x, y)) continue;
+      uint8_t& dst = g_screen.pixels[y * SCREEN_W + x];
+      dst = op == XOR_PUT ? uint8_t(dst ^ v) : v;
+    }
+}
+
+}  // namespace vonde
