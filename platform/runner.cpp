@@ -1,12 +1,209 @@
 #include "platform/runner.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/picture_output.h"
+#include "platform/script.h"
+#include "platform/system.h"
 
 namespace vonde {
 
-int run_headless(const RunnerConfig&, const std::function<void()>&) {
-  std::fprintf(stderr, "vonde: the headless runner is not built yet\n");
-  return 1;
+namespace {
+
+constexpr uint64_t EVENT_TIMEOUT_MS = 60000;
+
+bool read_file(const std::string& path, std::string& text, std::string& why) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    why = std::strerror(errno);
+    return false;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  bool ok = !std::ferror(f);
+  if (!ok) why = std::strerror(errno);
+  std::fclose(f);
+  return ok;
+}
+
+bool write_text(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+// The game's state, pretty-printed when it is JSON, else as the game gave it.
+std::string state_text() {
+  std::string s = dump_state();
+  nlohmann::json j = nlohmann::json::parse(s, nullptr, false);
+  if (!j.is_discarded()) s = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (s.empty() || s.back() != '\n') s += '\n';
+  return s;
+}
+
+std::string sound_log(const std::vector<HeadlessBackend::Tone>& tones) {
+  std::string log;
+  for (const HeadlessBackend::Tone& t : tones)
+    log += std::to_string(t.ms) + " " + std::to_string(t.hz) + "\n";
+  return log;
+}
+
+// Feeds the script to the game, one event at a time, from the game's idle steps.
+class Feeder {
+ public:
+  Feeder(const std::vector<ScriptEvent>& events, const std::string& file, const std::string& out,
+         HeadlessBackend& hb)
+      : events_(events), file_(file), out_(out), hb_(hb) {}
+
+  bool write_failed = false;
+
+  std::string path(const std::string& name) const { return out_ + "/" + name; }
+
+  bool write_shot(const std::string& name) {
+    if (write_screen_png(path(name + ".png"))) return true;
+    return failed(name + ".png");
+  }
+  bool write_dump(const std::string& name) {
+    if (write_text(path(name + ".json"), state_text())) return true;
+    return failed(name + ".json");
+  }
+  bool write_sound_log() {
+    if (write_text(path("sound.log"), sound_log(hb_.tones))) return true;
+    return failed("sound.log");
+  }
+
+  void step() {
+    for (;;) {
+      if (pending_) {
+        if (!consumed(*pending_)) {
+          if (hb_.clock - since_ > EVENT_TIMEOUT_MS) {
+            std::fprintf(stderr, "%s:%d: '%s' was not taken by the game within %llu s of game time\n",
+                         file_.c_str(), pending_->line, pending_->text.c_str(),
+                         (unsigned long long)(EVENT_TIMEOUT_MS / 1000));
+            program_exit(4);
+          }
+          return;
+        }
+        pending_ = nullptr;
+      }
+      if (next_ == events_.size()) program_exit(3);
+      const ScriptEvent& e = events_[next_++];
+      InputState& in = input();
+      switch (e.kind) {
+        case ScriptEvent::MOVE:
+          in.move_to(e.x, e.y);
+          continue;
+        case ScriptEvent::SHOT:
+          if (!write_shot(e.name)) program_exit(2);
+          continue;
+        case ScriptEvent::DUMP:
+          if (!write_dump(e.name)) program_exit(2);
+          continue;
+        case ScriptEvent::KEY:
+          in.push_key(e.key);
+          break;
+        case ScriptEvent::CLICK:
+        case ScriptEvent::RCLICK:
+          in.move_to(e.x, e.y);
+          in.press(e.kind == ScriptEvent::CLICK ? 0 : 1);
+          break;
+        case ScriptEvent::WAIT:
+          wait_end_ = hb_.clock + e.ms;
+          break;
+      }
+      pending_ = &e;
+      since_ = hb_.clock;
+    }
+  }
+
+ private:
+  bool consumed(const ScriptEvent& e) const {
+    const InputState& in = input();
+    switch (e.kind) {
+      case ScriptEvent::KEY:
+        return in.keys.empty();  // getch has taken it
+      case ScriptEvent::CLICK:
+        return in.press_count[0] == 0;  // a query has counted it
+      case ScriptEvent::RCLICK:
+        return in.press_count[1] == 0;
+      case ScriptEvent::WAIT:
+        return hb_.clock >= wait_end_;
+      default:
+        return true;
+    }
+  }
+
+  bool failed(const std::string& name) {
+    std::fprintf(stderr, "vonde: cannot write %s\n", path(name).c_str());
+    write_failed = true;
+    return false;
+  }
+
+  const std::vector<ScriptEvent>& events_;
+  const std::string file_, out_;
+  HeadlessBackend& hb_;
+  size_t next_ = 0;
+  const ScriptEvent* pending_ = nullptr;
+  uint64_t since_ = 0;
+  uint64_t wait_end_ = 0;
+};
+
+}  // namespace
+
+int run_headless(const RunnerConfig& config, const std::function<void()>& game) {
+  std::string text, why;
+  if (!read_file(config.script, text, why)) {
+    std::fprintf(stderr, "vonde: cannot read script %s: %s\n", config.script.c_str(), why.c_str());
+    return 2;
+  }
+  std::vector<ScriptEvent> events;
+  std::string error;
+  std::istringstream in(text);
+  if (!parse_script(in, config.script, events, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+
+  std::error_code ec;
+  std::filesystem::create_directories(config.out, ec);
+  if (!std::filesystem::is_directory(config.out)) {
+    std::fprintf(stderr, "vonde: cannot make output folder %s%s%s\n", config.out.c_str(),
+                 ec ? ": " : "", ec ? ec.message().c_str() : "");
+    return 2;
+  }
+
+  HeadlessBackend& hb = use_headless();
+  Feeder feeder(events, config.script, config.out, hb);
+  // An empty sound.log now proves the folder takes files before the game starts.
+  if (!feeder.write_sound_log()) return 2;
+
+  struct Unhook {
+    HeadlessBackend& hb;
+    ~Unhook() { hb.on_idle = nullptr; }
+  } unhook{hb};
+  hb.on_idle = [&feeder] { feeder.step(); };
+
+  int status = 0;
+  try {
+    game();
+  } catch (const ProgramExit& e) {
+    status = e.status;
+  }
+  hb.on_idle = nullptr;
+
+  feeder.write_shot("final");
+  feeder.write_dump("final");
+  feeder.write_sound_log();
+  return feeder.write_failed ? 2 : status;
 }
 
 }  // namespace vonde
