@@ -1,5 +1,6 @@
 #include "core/options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,7 +9,8 @@ namespace vonde {
 namespace {
 
 bool parse_int(const std::string& s, long lo, long hi, long& v) {
-  if (s.empty()) return false;
+  // Digits only: strtol alone would also take leading blanks and a sign.
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
   char* end = nullptr;
   errno = 0;
   long x = std::strtol(s.c_str(), &end, 10);

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/options.h"
+
+namespace vonde {
+namespace {
+
+bool parse(std::vector<std::string> args, LaunchOptions& o, std::string& error) {
+  args.insert(args.begin(), "vonde");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  return parse_launch_options(int(argv.size()), argv.data(), o, error);
+}
+
+TEST(Options, GoodCommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    long seed;  // -1: none
+    int players, board_w, board_h;
+    bool quick, equal, headless;
+    std::vector<std::string> game_args;
+  };
+  const Case cases[] = {
+      {{}, -1, 0, 25, 25, false, false, false, {}},
+      {{"--seed", "0"}, 0, 0, 25, 25, false, false, false, {}},
+      {{"--seed", "4294967295"}, 4294967295L, 0, 25, 25, false, false, false, {}},
+      {{"--quick", "--players", "3", "--board", "12"}, -1, 3, 12, 12, true, false, false, {}},
+      {{"--board", "10x30", "--equal"}, -1, 0, 10, 30, false, true, false, {}},
+      {{"--board", "30X10"}, -1, 0, 30, 10, false, false, false, {}},
+      {{"ann", "-nocentre", "--seed", "9", "bo", "-noslide"},
+       9, 0, 25, 25, false, false, false, {"ann", "-nocentre", "bo", "-noslide"}},
+      {{"--headless", "--script", "s.txt", "--out", "o", "cy"},
+       -1, 0, 25, 25, false, false, true, {"cy"}},
+  };
+  for (const Case& c : cases) {
+    LaunchOptions o;
+    std::string error;
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    ASSERT_TRUE(parse(c.args, o, error)) << line << ": " << error;
+    EXPECT_EQ(o.seed ? long(*o.seed) : -1L, c.seed) << line;
+    EXPECT_EQ(o.players, c.players) << line;
+    EXPECT_EQ(o.board_w, c.board_w) << line;
+    EXPECT_EQ(o.board_h, c.board_h) << line;
+    EXPECT_EQ(o.quick, c.quick) << line;
+    EXPECT_EQ(o.equal, c.equal) << line;
+    EXPECT_EQ(o.headless, c.headless) << line;
+    EXPECT_EQ(o.game_args, c.game_args) << line;
+  }
+  LaunchOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"--headless", "--script", "s.txt", "--out", "o", "--data-dir", "d"}, o, error));
+  EXPECT_EQ(o.script, "s.txt");
+  EXPECT_EQ(o.out, "o");
+  EXPECT_EQ(o.data_dir, "d");
+}
+
+TEST(Options, BadCommandLinesGiveOneLine) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--seed"},
+      {"--seed", "-1"},
+      {"--seed", "4294967296"},
+      {"--seed", "12abc"},
+      {"--seed", " 5"},
+      {"--seed", "+5"},
+      {"--seed", ""},
+      {"--players", "1"},
+      {"--players", "5"},
+      {"--players", "two"},
+      {"--board", "9"},
+      {"--board", "31"},
+      {"--board", "10x"},
+      {"--board", "x10"},
+      {"--board", "10x10x10"},
+      {"--board", "10x9"},
+      {"--data-dir", ""},
+      {"--data-dir"},
+      {"--bogus"},
+      {"--headless"},
+      {"--headless", "--script", "s.txt"},
+      {"--out", "o"},
+  };
+  for (const auto& args : cases) {
+    LaunchOptions o;
+    std::string error;
+    std::string line;
+    for (const std::string& a : args) line += "'" + a + "' ";
+    EXPECT_FALSE(parse(args, o, error)) << line;
+    EXPECT_FALSE(error.empty()) << line;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << line << ": " << error;
+  }
+}
+
+int run_exe(const std::string& args, std::string& output) {
+  std::string cmd = std::string(VONDE_EXE) + " " + args + " 2>&1";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+  int st = pclose(p);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(Options, ExecutableRejectsABadValueWithStatus2) {
+  for (const char* args : {"--players 7", "--board 5x5", "--seed x", "--nonsense"}) {
+    std::string output;
+    EXPECT_EQ(run_exe(args, output), 2) << args;
+    EXPECT_EQ(output.rfind("vonde: ", 0), 0u) << args << ": " << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << args << ": " << output;
+  }
+  std::string output;
+  EXPECT_EQ(run_exe("--help", output), 0);
+  EXPECT_NE(output.find("--headless"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vonde
