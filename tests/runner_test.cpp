@@ -421,13 +421,16 @@ int run_exe(const std::string& args, std::string& output) {
 }
 
 TEST_F(Runner, ExecutableRunsHeadlessEndToEnd) {
-  std::ofstream(script_path()) << "# a short look at whatever the game shows\nshot start\nwait 50\n";
   std::string output;
-  int status = run_exe("--headless --script " + script_path() + " --out " + out().string() +
+  int status = run_exe("--headless --script " VONDE_SOURCE_DIR "/tests/scripts/look.txt --out " + out().string() +
                            " --seed 1 --quick --data-dir " VONDE_TEST_DATA_DIR,
                        output);
-  // Either the game left by its own way out, or it waited and the script ran out.
-  EXPECT_TRUE(status == 0 || status == 3) << status << ": " << output;
+  // Whatever the game does, the run ends through the runner: by the game's own way out, with
+  // its status, or at an idle step once the script ran out (3). Not by a signal, not with the
+  // statuses of a refused script (2) or an event the game never took (4).
+  EXPECT_GE(status, 0) << output;
+  EXPECT_NE(status, 2) << output;
+  EXPECT_NE(status, 4) << output;
   if (status == 3) {
     EXPECT_TRUE(fs::exists(out() / "start.png"));
   }
