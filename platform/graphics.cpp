@@ -88,33 +88,29 @@ inline void add_stroke_pixel(PixelSet& set, int64_t x, int64_t y, bool x_major) 
 
 // The pixels of a straight line from (x1, y1) to (x2, y2), both ends included. Step i along
 // the major axis takes the minor coordinate nearest to the true line (the pixels Bresenham's
-// algorithm picks); computing it directly lets steps off the screen be skipped.
+// algorithm picks); computing it directly lets steps off the screen be skipped. The line is
+// always walked from its lower major coordinate, so that A to B and B to A are the same pixels
+// and an XOR line can be taken off by drawing it either way.
 void add_line(PixelSet& set, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-  int64_t dx = x2 - x1, dy = y2 - y1;
-  int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  bool x_major = adx >= ady;
-  int64_t n = x_major ? adx : ady;  // steps
-  int64_t m = x_major ? ady : adx;
-  int64_t s_major = (x_major ? dx : dy) < 0 ? -1 : 1;
-  int64_t s_minor = (x_major ? dy : dx) < 0 ? -1 : 1;
-  int64_t major0 = x_major ? x1 : y1, minor0 = x_major ? y1 : x1;
-  int64_t limit = x_major ? SCREEN_W : SCREEN_H;
-  // Steps whose major coordinate is within a pixel of the screen.
-  int64_t lo = 0, hi = n;
-  if (s_major > 0) {
-    lo = std::max<int64_t>(lo, -1 - major0);
-    hi = std::min<int64_t>(hi, limit - major0);
-  } else {
-    lo = std::max<int64_t>(lo, major0 - limit);
-    hi = std::min<int64_t>(hi, major0 + 1);
+  bool x_major = (x2 > x1 ? x2 - x1 : x1 - x2) >= (y2 > y1 ? y2 - y1 : y1 - y2);
+  int64_t a1 = x_major ? x1 : y1, b1 = x_major ? y1 : x1;  // major, minor
+  int64_t a2 = x_major ? x2 : y2, b2 = x_major ? y2 : x2;
+  if (a2 < a1) {
+    std::swap(a1, a2);
+    std::swap(b1, b2);
   }
+  int64_t n = a2 - a1;                       // steps
+  int64_t m = b2 > b1 ? b2 - b1 : b1 - b2;   // rise over them
+  int64_t s_minor = b2 < b1 ? -1 : 1;
+  int64_t limit = x_major ? SCREEN_W : SCREEN_H;
+  // Only steps whose major coordinate lies on the screen.
+  int64_t lo = std::max<int64_t>(0, -a1), hi = std::min<int64_t>(n, limit - 1 - a1);
   for (int64_t i = lo; i <= hi; ++i) {
-    int64_t minor = n == 0 ? minor0 : minor0 + s_minor * ((2 * i * m + n) / (2 * n));
-    int64_t major = major0 + s_major * i;
+    int64_t minor = n == 0 ? b1 : b1 + s_minor * int64_t((__int128(2) * i * m + n) / (2 * __int128(n)));
     if (x_major)
-      add_stroke_pixel(set, major, minor, true);
+      add_stroke_pixel(set, a1 + i, minor, true);
     else
-      add_stroke_pixel(set, minor, major, false);
+      add_stroke_pixel(set, minor, a1 + i, false);
   }
 }
 
@@ -152,7 +148,11 @@ bool in_sweep(const Sweep& s, double dx, double dy, int rx, int ry) {
   return rel <= s.span + 1e-9 || rel >= 360.0 - 1e-9;
 }
 
-inline int64_t round_half_up(double v) { return int64_t(std::floor(v + 0.5)); }
+// Nearest integer, halves away from zero, with a little slack so that values such as
+// 5 sin 30 degrees, which come out a hair under 2.5, still count as halves.
+inline int64_t round_away(double v) {
+  return v >= 0 ? int64_t(std::floor(v + 0.5 + 1e-9)) : -int64_t(std::floor(-v + 0.5 + 1e-9));
+}
 
 // Offsets (dx, dy) of the outline of an ellipse, each once. Near the top and bottom one pixel per
 // column, near the sides one per row, so the curve stays one pixel thin and has no gaps.
@@ -170,29 +170,35 @@ std::vector<std::pair<int, int>> ellipse_outline(int rx, int ry) {
   } else {
     double a2 = double(rx) * rx, b2 = double(ry) * ry;
     double diag = std::sqrt(a2 + b2);
-    int xb = int(round_half_up(a2 / diag)), yb = int(round_half_up(b2 / diag));
+    int xb = int(round_away(a2 / diag)), yb = int(round_away(b2 / diag));
     for (int dx = 0; dx <= xb && dx <= rx; ++dx)
-      mirror(dx, int(round_half_up(ry * std::sqrt(std::max(0.0, 1.0 - dx * dx / a2)))));
+      mirror(dx, int(round_away(ry * std::sqrt(std::max(0.0, 1.0 - dx * dx / a2)))));
     for (int dy = 0; dy <= yb && dy <= ry; ++dy)
-      mirror(int(round_half_up(rx * std::sqrt(std::max(0.0, 1.0 - dy * dy / b2)))), dy);
+      mirror(int(round_away(rx * std::sqrt(std::max(0.0, 1.0 - dy * dy / b2)))), dy);
   }
   std::sort(pts.begin(), pts.end());
   pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
   return pts;
 }
 
+// Radii beyond any use on a 640 x 480 screen are capped, which keeps the outline tables small.
+inline int clamp_radius(int r) {
+  int64_t a = r < 0 ? -int64_t(r) : int64_t(r);
+  return int(std::min<int64_t>(a, 32767));
+}
+
 // End point of an elliptic arc at angle deg.
 void arc_point(int x, int y, int rx, int ry, int deg, int& px, int& py) {
-  px = int(x + round_half_up(rx * std::cos(deg * DEG)));
-  py = int(y - round_half_up(ry * std::sin(deg * DEG)));
+  px = int(x + round_away(rx * std::cos(deg * DEG)));
+  py = int(y - round_away(ry * std::sin(deg * DEG)));
 }
 
 // Draws the arc of an ellipse in the current colour and thickness, always by copying, and
 // records its end points. The exact end points are part of the arc, so that lines drawn to
 // them close the shape.
 void draw_arc(int x, int y, int stangle, int endangle, int rx, int ry) {
-  rx = std::abs(rx);
-  ry = std::abs(ry);
+  rx = clamp_radius(rx);
+  ry = clamp_radius(ry);
   Sweep s = make_sweep(stangle, endangle);
   PixelSet set;
   for (auto [dx, dy] : ellipse_outline(rx, ry)) {
@@ -212,11 +218,11 @@ void draw_arc(int x, int y, int stangle, int endangle, int rx, int ry) {
 }
 
 // Fills the inside of an ellipse (within the sweep) with the fill style. The inside is the set
-// of pixels strictly within the true ellipse, so it never passes the outline drawn after it.
+// of pixels within the true ellipse, so it never passes the outline drawn after it.
 void fill_ellipse_inside(int x, int y, int rx, int ry, const Sweep& s) {
-  rx = std::abs(rx);
-  ry = std::abs(ry);
-  double a2 = double(rx) * rx, b2 = double(ry) * ry;
+  rx = clamp_radius(rx);
+  ry = clamp_radius(ry);
+  double b2 = double(ry) * ry;
   for (int dy = -ry; dy <= ry; ++dy) {
     int64_t yy = int64_t(y) + dy;
     if (yy < 0 || yy >= SCREEN_H) continue;
@@ -226,11 +232,11 @@ void fill_ellipse_inside(int x, int y, int rx, int ry, const Sweep& s) {
       fill_span(int(yy), int64_t(x) - half, int64_t(x) + half);
       continue;
     }
-    (void)a2;
-    for (int dx = -half; dx <= half; ++dx) {
+    int64_t dx0 = std::max<int64_t>(-half, -int64_t(x));
+    int64_t dx1 = std::min<int64_t>(half, SCREEN_W - 1 - int64_t(x));
+    for (int64_t dx = dx0; dx <= dx1; ++dx) {
       int64_t xx = int64_t(x) + dx;
-      if (xx < 0 || xx >= SCREEN_W) continue;
-      if (in_sweep(s, dx, dy, rx, ry)) g_screen.pixels[yy * SCREEN_W + xx] = fill_at(int(xx), int(yy));
+      if (in_sweep(s, double(dx), dy, rx, ry)) g_screen.pixels[yy * SCREEN_W + xx] = fill_at(int(xx), int(yy));
     }
   }
 }
@@ -391,7 +397,7 @@ void getarccoords(arccoordstype* coords) {
 }
 
 void pieslice(int x, int y, int stangle, int endangle, int radius) {
-  radius = std::abs(radius);
+  radius = clamp_radius(radius);
   Sweep s = make_sweep(stangle, endangle);
   fill_ellipse_inside(x, y, radius, radius, s);
   draw_arc(x, y, stangle, endangle, radius, radius);
