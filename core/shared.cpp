@@ -1,0 +1,37 @@
+#include "core/shared.h"
+
+#include <cmath>
+
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "screen/pictures.h"
+
+namespace vonde {
+
+int mygetch() {
+  // The idle step is the pause between two pulses of the orbs.
+  while (!kbhit()) idle_step();
+  return getch();
+}
+
+void memerror() {
+  closegraph();
+  release_pictures();
+  console_print("Not enough memory.\n");
+  program_exit(0);
+}
+
+int abs(int x) { return x < 0 ? -x : x; }
+long abs(long x) { return x < 0 ? -x : x; }
+
+int range(long ax, long ay, long bx, long by) {
+  if (ax == bx && ay == by) return 0;
+  if (ax == bx) return int(abs(ay - by));
+  if (ay == by) return int(abs(ax - bx));
+  double dx = double(ax - bx), dy = double(ay - by);
+  double d = std::sqrt(dx * dx + dy * dy);
+  double whole = std::floor(d);
+  return int(whole) + (d - whole > 0.5 ? 1 : 0);
+}
+
+}  // namespace vonde
