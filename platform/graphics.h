@@ -49,9 +49,14 @@ enum WriteMode { COPY_PUT = 0, XOR_PUT = 1 };
 enum LineThickness { NORM_WIDTH = 1, THICK_WIDTH = 3 };
 void setcolor(int c);
 int getcolor();
-void setfillstyle(int style, int c);
-void setfillpattern(const uint8_t* pattern8, int c);  // set bits in c, clear bits in 0
+void setfillstyle(int style, int c);  // EMPTY_FILL paints 0; any other style is solid c
+// Set bits in c, clear bits in 0. The pattern is anchored to the screen: pixel (x, y) takes
+// bit 7 - x % 8 of byte y % 8, wherever the filled shape lies.
+void setfillpattern(const uint8_t* pattern8, int c);
+// XOR applies to lines, rectangles and polygons; each call is one shape whose pixels flip once.
 void setwritemode(int mode);
+// Lines are always solid; thickness 3 widens them by a pixel on each side across their
+// major axis, circles and arcs likewise; any other thickness draws them one pixel wide.
 void setlinestyle(int style, unsigned pattern, int thickness);
 
 // Shapes; rectangles include both corners; angles in degrees, counter-clockwise from three o'clock.
@@ -88,6 +93,6 @@ void setrgbpalette(int i, int r, int g, int b);
 // 16-bit values) and then the pixels, row by row.
 unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* store);
-void putimage(int left, int top, const void* store, int op);
+void putimage(int left, int top, const void* store, int op);  // op COPY_PUT or XOR_PUT
 
 }  // namespace vonde
