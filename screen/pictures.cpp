@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "core/shared.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 
@@ -94,8 +96,11 @@ void load_picture(const char* name, uint8_t* into, size_t size) {
 }
 
 void readingfx() {
-  for (uint8_t** entry : store_entries())
-    if (!*entry) *entry = new uint8_t[PICTURE_BYTES];
+  for (uint8_t** entry : store_entries()) {
+    if (*entry) continue;
+    *entry = new (std::nothrow) uint8_t[PICTURE_BYTES];
+    if (!*entry) memerror();
+  }
   for (const Load& l : loading_table()) load_picture(l.name, *l.entry);
 }
 
