@@ -1,13 +1,232 @@
 #include "core/entry.h"
 
+#include <cstring>
+
+#include "core/game_state.h"
+#include "core/options.h"
+#include "core/random.h"
+#include "core/setup.h"
+#include "core/shared.h"
+#include "core/state_dump.h"
+#include "frontend/title.h"
+#include "input/mouse.h"
+#include "platform/graphics.h"
 #include "platform/system.h"
+#include "screen/panel.h"
+#include "screen/pictures.h"
+#include "sound/beeps.h"
 
 namespace vonde {
 
-// Until the game proper exists there is nothing to play.
-void game_entry(int, char**) {
-  console_print("vonde: nothing to play yet\n");
+namespace {
+
+// The pointer and the panel live for the whole run: made first, pointer before panel, and
+// gone in the reverse order however the program ends (every exit unwinds through here).
+struct GlobalObjects {
+  GlobalObjects() {
+    m.emplace();
+    s.emplace();
+  }
+  ~GlobalObjects() {
+    s.reset();
+    m.reset();
+  }
+};
+
+const char* const default_names[PLAYER_SLOTS] = {"Tarsel", "Bellomar", "Quennit", "Dravik"};
+
+monster& current() { return mon[curpla][curmon]; }
+
+// Names go to the players in order, cut to eight letters; names beyond the fourth are
+// ignored. Returns how many names were taken.
+int read_command_line(int argc, char** argv) {
+  int j = 0;
+  for (int a = 1; a < argc; ++a) {
+    const char* arg = argv[a];
+    if (arg[0] == '-') {
+      m->initbitmap(std::strcmp(arg, "-nocentre") == 0 ? 1 : 0);
+      if (std::strcmp(arg, "-noslide") == 0) SLIDE = 0;
+      continue;
+    }
+    if (j >= PLAYER_SLOTS) continue;
+    std::strncpy(pname[j], arg, NAME_CHARS);
+    pname[j][NAME_CHARS] = 0;
+    if (std::strcmp(arg, "*Zuv*") == 0) cheetR = int8_t(j);
+    ++j;
+  }
+  return j;
+}
+
+// "!" at a pause: out at once, the boss screen in place of the game.
+[[noreturn]] void quick_exit() {
+  closegraph();
+  show_memory_listing();
   program_exit(0);
+}
+
+// "!" during a creature's commands.
+[[noreturn]] void boss_key() {
+  closegraph();
+  clrscr();
+  show_memory_listing();
+  m->unsetbounds();
+  program_exit(0);
+}
+
+// "Q": the orderly way out.
+[[noreturn]] void quit() {
+  // moof(curx, cury) first, with the visual effects
+  setfillstyle(SOLID_FILL, 0);
+  bar(0, 0, 640, 480);
+  settextstyle(0, 0, 1);
+  outtextxy(240, 190, "You agree to differ.");
+  getch();
+  closegraph();
+  clrscr();
+  m->unsetbounds();
+  release_pictures();
+  program_exit(0);
+}
+
+// The view has a new centre (curx, cury): the board view is redrawn around it (drawmap, with
+// the board view) and the pointer goes to the centre square.
+void view_moved() { m->putat(240, 240); }
+
+// Brings the view back to the creature whose turn it is.
+void centre_on_creature() {
+  curx = current().x;
+  cury = current().y;
+  view_moved();
+}
+
+void dispatch(int c) {
+  switch (c) {
+    case ' ':
+      bip(5);
+      break;
+    case '!':
+      boss_key();
+    case '1': case '2': case '3': case '4': case '6': case '7': case '8': case '9':
+      // sento, with walking and melee, towards the neighbour in the key's direction.
+      break;
+    case '?':
+      s->help();  // then drawmap(curx, cury), with the board view
+      break;
+    case 'Q':
+      quit();
+    case 'f':
+      if (shots) {
+        s->modecho(4);  // "AIMING"; shots = fire(shots, current().fire), with ranged fire
+        cursor = 0;
+        s->modecho(1);
+      }  // else the cannot-fire notice, with ranged fire
+      break;
+    case 's':
+      if (current().spellnum && !spelt) {
+        // spells(), with the spell book
+        s->plecho(curpla);
+        s->modecho(1);
+        s->mecho(curpla, curmon);
+        ++spelt;
+      }  // else the no-spells notice, with the spell book
+      break;
+    case 't':
+      if (current().fly) {
+        // flyto(), with flying
+        m->bitmapoff();
+        m->bitmapon(0, pcol[curpla]);
+        cursor = 0;
+      }
+      break;
+    default:
+      break;  // a key without meaning costs nothing
+  }
+}
+
+// Commands for the current creature until its moves are spent or the player passes.
+void command_loop() {
+  int c;
+  do {
+    bool centred = true;
+    cursor = 0;
+    s->modecho(1);
+    cursor = 0;
+    for (;;) {
+      bool pressed = m->wheremouse() == tf::yes;
+      if (kbhit()) {
+        // A key is only dispatched while the view shows the creature: otherwise it just brings
+        // the view back (and a press at the same time is ignored).
+        if (centred) break;
+        centre_on_creature();
+        centred = true;
+        getch();
+      } else if (pressed) {
+        centred = false;
+        curx = uint8_t(curx + m->x / 32 - 7);
+        cury = uint8_t(cury + m->y / 32 - 7);
+        view_moved();
+        s->recho(int8_t(curx), int8_t(cury));
+        cursor = 0;
+      }
+      idle_step();
+    }
+    c = getch();
+    dispatch(c);
+  } while (c != ' ' && moves != 0);
+}
+
+// A pause between turns: "!" leaves at once, any other key goes on.
+void pause_for_key() {
+  if (mygetch() == '!') quick_exit();
+  s->boxes();
+}
+
+[[noreturn]] void turn_loop() {
+  for (;;) {
+    s->boxes();
+    for (curpla = 0; curpla < players; ++curpla) {
+      if (!isalive[curpla]) continue;
+      s->boxes();
+      s->plecho(curpla);
+      for (curmon = 0; curmon < maxmon; ++curmon) {
+        uint8_t status = current().status;
+        if (status == STATUS_GONE || status >= 4) continue;
+        centre_on_creature();
+        s->mecho(curpla, curmon);
+        moves = current().mmoves;
+        s->modecho(1);
+        s->plecho(curpla);
+        shots = current().mshots;
+        spelt = 0;
+        if (moves) command_loop();
+        s->modecho(3);  // "NEXT PIECE"
+        lowbip(1);
+        pause_for_key();
+      }
+      s->modecho(5);  // "NEW TURN"
+      downbip(3);
+      pause_for_key();
+      s->usespace();
+    }
+    // tweenturns(): the between-round processing, which also ends the game
+  }
+}
+
+}  // namespace
+
+void game_entry(int argc, char** argv) {
+  GlobalObjects objects;
+  register_state_dump();
+  clrscr();
+  randomize();
+  title();
+  for (int p = 0; p < PLAYER_SLOTS; ++p) std::strcpy(pname[p], default_names[p]);
+  int j = read_command_line(argc, argv);
+  m->unsetbounds();
+  readingfx();
+  createitall(quick_setup(j, launch_options()));
+  s->logo();
+  turn_loop();
 }
 
 }  // namespace vonde
