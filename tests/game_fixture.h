@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -43,7 +44,7 @@ struct BlankPictures {
   fs::path dir;
   explicit BlankPictures(const std::string& tag) {
     dir = fs::temp_directory_path() /
-          ("vonde_" + tag + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+          ("vonde_" + tag + "_" + std::to_string(::getpid()) +
            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
