@@ -1,7 +1,501 @@
 #include "platform/window.h"
 
+#include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/picture_output.h"
+#include "platform/system.h"
+#include "platform/window_frame.h"
+#include "platform/window_keys.h"
+#include "platform/window_speaker.h"
+
 namespace vonde {
 
-std::unique_ptr<Backend> make_window_backend() { return nullptr; }
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct WindowDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+template <class T>
+using SdlPtr = std::unique_ptr<T, WindowDeleter>;
+
+constexpr int16_t SPEAKER_AMPLITUDE = 5000;  // about a sixth of full scale: a beep, not a blast
+constexpr int64_t POLL_PUMP_US = 1000;       // busy loops pump the events at most this often
+
+WindowKey window_key(const SDL_Keysym& k, int& digit) {
+  if (k.scancode >= SDL_SCANCODE_KP_1 && k.scancode <= SDL_SCANCODE_KP_9) {
+    digit = k.scancode - SDL_SCANCODE_KP_1 + 1;
+    return WindowKey::keypad_digit;
+  }
+  switch (k.scancode) {
+    case SDL_SCANCODE_KP_0: digit = 0; return WindowKey::keypad_digit;
+    case SDL_SCANCODE_KP_ENTER: return WindowKey::keypad_enter;
+    default: break;
+  }
+  switch (k.sym) {
+    case SDLK_RETURN: return WindowKey::enter;
+    case SDLK_BACKSPACE: return WindowKey::backspace;
+    case SDLK_ESCAPE: return WindowKey::escape;
+    case SDLK_F11: return WindowKey::f11;
+    case SDLK_F12: return WindowKey::f12;
+    default: return WindowKey::other;
+  }
+}
+
+// vonde-YYYYMMDD-HHMMSS.png in the working directory; a second one within the same second
+// gets a number rather than replacing the first.
+std::string screenshot_name() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  std::string name = std::string("vonde-") + stamp + ".png";
+  for (int n = 2; access(name.c_str(), F_OK) == 0; ++n)
+    name = std::string("vonde-") + stamp + "-" + std::to_string(n) + ".png";
+  return name;
+}
+
+class WindowBackend : public Backend {
+ public:
+  WindowBackend() : origin_(Clock::now()) {}
+  ~WindowBackend() override {
+    close_graphics();
+    restore_terminal();
+    SDL_Quit();
+  }
+
+  int open_graphics() override;
+  void close_graphics() override;
+  void idle() override;
+  void poll() override;
+  void delay(unsigned ms) override;
+  uint64_t now_ms() override { return uint64_t(now_us() / 1000); }
+  long time_of_day_seconds() override;
+  void speaker(unsigned hz) override;
+  void pointer_warped(int x, int y) override;
+  bool has_mouse() override { return true; }
+
+ private:
+  int64_t now_us() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - origin_).count();
+  }
+  double precise_ms() const {
+    return std::chrono::duration<double, std::milli>(Clock::now() - origin_).count();
+  }
+  void sleep_until_us(int64_t t) const {
+    std::this_thread::sleep_until(origin_ + std::chrono::microseconds(t));
+  }
+
+  void pump();
+  void handle(const SDL_Event& e);
+  void frame_if_due();
+  void present();
+  bool mapping(double& per_point, double& ox, double& oy);
+  void toggle_fullscreen();
+  void take_screenshot();
+  void open_speaker();
+  void close_speaker();
+  static void audio_callback(void* self, Uint8* stream, int len);
+
+  void console_poll();
+  void restore_terminal();
+
+  const Clock::time_point origin_;
+
+  SdlPtr<SDL_Window> window_;
+
+  // What the window shows: compared with the screen once per frame.
+  ShownFrame frame_;
+  SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
+  int surface_w_ = 0, surface_h_ = 0;
+  SdlPtr<SDL_Surface> stage_;  // 32-bit staging when the window's pixels are not 32-bit
+  uint32_t mapped_[256] = {};  // the palette in the window's pixel format
+  bool redraw_all_ = true;     // the window's pixels are lost (new or resized)
+  bool push_all_ = true;       // the window needs its pixels again (exposed)
+  int64_t frame_us_ = 16667;
+  int64_t next_frame_us_ = 0;
+  int64_t last_pump_us_ = -POLL_PUMP_US;
+
+  KeyTranslator keys_;
+  std::vector<int> typed_;
+  bool pointer_entering_ = true;  // the next motion places the pointer where the mouse is
+
+  SDL_AudioDeviceID audio_ = 0;
+  std::unique_ptr<SpeakerWave> wave_;
+
+  bool terminal_raw_ = false;
+  termios saved_terminal_{};
+  bool stdin_ended_ = false;
+};
+
+int WindowBackend::open_graphics() {
+  if (window_) return grOk;
+  restore_terminal();
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The window's pixels go straight to the display; SDL's alternative streams the whole window
+  // through OpenGL on every update, which costs a core when OpenGL runs in software.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "vonde: cannot open a window: %s\n", SDL_GetError());
+    return grNotDetected;
+  }
+
+  int factor = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    factor = std::max(1, std::min(usable.w / SCREEN_W, usable.h / SCREEN_H));
+  window_.reset(SDL_CreateWindow("vonde", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 SCREEN_W * factor, SCREEN_H * factor, SDL_WINDOW_RESIZABLE));
+  if (!window_) {
+    std::fprintf(stderr, "vonde: cannot open a window: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return grNotDetected;
+  }
+  SDL_SetWindowMinimumSize(window_.get(), SCREEN_W, SCREEN_H);
+  SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer; the mouse stays free
+  SDL_StartTextInput();
+
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) == 0 && mode.refresh_rate > 0)
+    frame_us_ = 1000000 / mode.refresh_rate;
+  surface_ = nullptr;
+  redraw_all_ = push_all_ = true;
+  next_frame_us_ = now_us();
+  pointer_entering_ = true;
+  open_speaker();
+  return grOk;
+}
+
+void WindowBackend::close_graphics() {
+  close_speaker();
+  if (!window_) return;
+  stage_.reset();
+  surface_ = nullptr;
+  window_.reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The sound libraries below SDL tell standard error at length when a machine has no sound
+// card; without one the game simply plays silent, so they are not heard while the device opens.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+void WindowBackend::open_speaker() {
+  QuietStderr quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound device: the game plays on, silent
+  SDL_AudioSpec want{};
+  SDL_AudioSpec have{};
+  want.freq = 48000;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = audio_callback;
+  want.userdata = this;
+  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (audio_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  // Every change must be queued before the buffer holding its moment is made: the stream runs
+  // two buffers behind the game's clock.
+  double buffer_ms = 1000.0 * have.samples / have.freq;
+  wave_ = std::make_unique<SpeakerWave>(have.freq, 2 * buffer_ms + 5, SPEAKER_AMPLITUDE);
+  SDL_PauseAudioDevice(audio_, 0);
+}
+
+void WindowBackend::close_speaker() {
+  if (audio_ == 0) return;
+  SDL_CloseAudioDevice(audio_);  // waits for the callback to finish
+  audio_ = 0;
+  wave_.reset();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void WindowBackend::audio_callback(void* self, Uint8* stream, int len) {
+  auto* b = static_cast<WindowBackend*>(self);
+  b->wave_->fill(reinterpret_cast<int16_t*>(stream), len / int(sizeof(int16_t)), b->precise_ms());
+}
+
+void WindowBackend::speaker(unsigned hz) {
+  if (wave_) wave_->change(precise_ms(), hz);
+}
+
+long WindowBackend::time_of_day_seconds() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm.tm_hour * 3600L + tm.tm_min * 60L + tm.tm_sec;
+}
+
+// --- events
+
+void WindowBackend::pump() {
+  last_pump_us_ = now_us();
+  if (!window_) {
+    console_poll();
+    return;
+  }
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+}
+
+void WindowBackend::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: program_exit(0);
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: program_exit(0);
+        case SDL_WINDOWEVENT_ENTER: pointer_entering_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_all_ = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: push_all_ = true; break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      int digit = 0;
+      WindowKey key = window_key(e.key.keysym, digit);
+      KeyOutcome out = keys_.key_down(key, digit, (e.key.keysym.mod & KMOD_ALT) != 0,
+                                      e.key.repeat != 0);
+      if (out.key >= 0) input().push_key(out.key);
+      if (out.action == WindowAction::toggle_fullscreen) toggle_fullscreen();
+      if (out.action == WindowAction::screenshot) take_screenshot();
+      break;
+    }
+    case SDL_TEXTINPUT:
+      typed_.clear();
+      keys_.text(e.text.text, typed_);
+      for (int k : typed_) input().push_key(k);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) input().press(0);
+      if (e.button.button == SDL_BUTTON_RIGHT) input().press(1);
+      break;
+    case SDL_MOUSEMOTION: {
+      double per_point, ox, oy;
+      if (!mapping(per_point, ox, oy)) break;
+      if (pointer_entering_) {
+        // Coming into the window, the pointer appears where the mouse is.
+        pointer_entering_ = false;
+        input().move_to(e.motion.x * per_point - ox, e.motion.y * per_point - oy);
+      } else {
+        // Relative motion applied to the driver's position, which is kept inside its limits:
+        // turning round at a bound moves the pointer back at once, as a mouse driver does.
+        input().move_by(e.motion.xrel * per_point, e.motion.yrel * per_point);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+// Screen pixels per window unit, and where the screen's corner lies, in screen pixels.
+bool WindowBackend::mapping(double& per_point, double& ox, double& oy) {
+  int ww, wh, pw, ph;
+  SDL_GetWindowSize(window_.get(), &ww, &wh);
+  SDL_GetWindowSizeInPixels(window_.get(), &pw, &ph);
+  if (ww <= 0 || wh <= 0) return false;
+  FrameLayout l = fit_layout(pw, ph);
+  per_point = double(pw) / ww / l.factor;
+  ox = double(l.ox) / l.factor;
+  oy = double(l.oy) / l.factor;
+  return true;
+}
+
+void WindowBackend::pointer_warped(int x, int y) {
+  if (!window_ || SDL_GetMouseFocus() != window_.get()) return;  // never pull the mouse in
+  double per_point, ox, oy;
+  if (!mapping(per_point, ox, oy)) return;
+  SDL_WarpMouseInWindow(window_.get(), int((x + 0.5 + ox) / per_point),
+                        int((y + 0.5 + oy) / per_point));
+}
+
+void WindowBackend::toggle_fullscreen() {
+  bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redraw_all_ = true;
+}
+
+void WindowBackend::take_screenshot() {
+  std::string name = screenshot_name();
+  if (write_screen_png(name))
+    std::fprintf(stderr, "vonde: screenshot %s\n", name.c_str());
+  else
+    std::fprintf(stderr, "vonde: cannot write %s\n", name.c_str());
+}
+
+// --- presenting
+
+void WindowBackend::frame_if_due() {
+  int64_t now = now_us();
+  if (!window_ || now < next_frame_us_) return;
+  present();
+  next_frame_us_ += frame_us_;
+  if (next_frame_us_ <= now) next_frame_us_ = now + frame_us_;  // fell behind: start afresh
+}
+
+// Draws what changed since the last frame into the window's pixels and hands over just those
+// parts: a pulsing orb costs a few small squares, not the whole window.
+void WindowBackend::present() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (!surface) return;
+  if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
+    surface_ = surface;
+    surface_w_ = surface->w;
+    surface_h_ = surface->h;
+    redraw_all_ = true;
+    stage_.reset();
+    if (surface->format->BytesPerPixel != 4)
+      stage_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888));
+  }
+  const bool all = redraw_all_;
+  const std::vector<FrameRect>& dirty = frame_.update(screen(), all);
+  if (dirty.empty() && !push_all_) return;
+
+  // The window's own pixel layout: the palette table straight, or mapped once per change.
+  const SDL_PixelFormat* f = surface->format;
+  const bool direct = stage_ || (f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF);
+  if (!direct && (frame_.palette_changed() || all)) {
+    for (int i = 0; i < 256; ++i) {
+      uint32_t c = frame_.argb()[i];
+      mapped_[i] = SDL_MapRGB(f, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+    }
+  }
+  const uint32_t* lut = direct ? frame_.argb() : mapped_;
+  SDL_Surface* target = stage_ ? stage_.get() : surface;
+  const FrameLayout layout = fit_layout(target->w, target->h);
+
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  if (all) {
+    const uint32_t black = direct ? 0xFF000000u : SDL_MapRGB(f, 0, 0, 0);
+    SDL_memset4(target->pixels, black, size_t(target->pitch / 4) * target->h);
+  }
+  auto* pixels = static_cast<uint32_t*>(target->pixels);
+  std::vector<SDL_Rect> rects;
+  for (const FrameRect& r : dirty) {
+    draw_scaled(frame_.pixels(), lut, r, layout, pixels, target->w, target->h, target->pitch / 4);
+    FrameRect d = scaled_rect(r, layout, target->w, target->h);
+    if (d.w > 0 && d.h > 0) rects.push_back({d.x, d.y, d.w, d.h});
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+
+  if (all || push_all_) rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+  if (stage_)
+    for (SDL_Rect& r : rects) SDL_BlitSurface(stage_.get(), &r, surface, &r);
+  SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), int(rects.size()));
+  redraw_all_ = push_all_ = false;
+}
+
+// --- waiting
+
+void WindowBackend::idle() {
+  pump();
+  frame_if_due();
+  if (window_)
+    sleep_until_us(next_frame_us_);
+  else
+    sleep_until_us(now_us() + frame_us_);
+}
+
+void WindowBackend::poll() {
+  if (now_us() - last_pump_us_ < POLL_PUMP_US) return;
+  pump();
+  frame_if_due();
+}
+
+void WindowBackend::delay(unsigned ms) {
+  const int64_t deadline = now_us() + int64_t(ms) * 1000;
+  for (;;) {
+    pump();
+    frame_if_due();
+    int64_t now = now_us();
+    if (now >= deadline) return;
+    // Wake for every frame on the way, so that the picture and the events keep up.
+    sleep_until_us(window_ ? std::min(deadline, next_frame_us_) : deadline);
+  }
+}
+
+// --- the text console, while no window is open: keys come from standard input
+
+void WindowBackend::console_poll() {
+  if (stdin_ended_) {
+    // Nobody can type any more: a waiting "press any key" must not hang for ever.
+    if (input().keys.empty()) input().push_key(13);
+    return;
+  }
+  if (!terminal_raw_ && isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_terminal_) == 0) {
+    termios raw = saved_terminal_;
+    raw.c_lflag &= ~tcflag_t(ICANON);  // a key at a time, not a line
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) terminal_raw_ = true;
+  }
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&p, 1, 0) <= 0) return;
+  if (p.revents & POLLNVAL) {
+    stdin_ended_ = true;
+    return;
+  }
+  char buf[64];
+  ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+  if (n <= 0) {
+    stdin_ended_ = true;
+    return;
+  }
+  for (ssize_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(buf[i]);
+    if (c == '\n') c = 13;
+    if (c == 127) c = 8;
+    input().push_key(c);
+  }
+}
+
+void WindowBackend::restore_terminal() {
+  if (!terminal_raw_) return;
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal_);
+  terminal_raw_ = false;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> make_window_backend() { return std::make_unique<WindowBackend>(); }
 
 }  // namespace vonde

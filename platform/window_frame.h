@@ -1,0 +1,58 @@
+// What the window shows of the screen: a copy of the pixels and palette last shown, the parts
+// of the screen that differ from it, and drawing those parts scaled by a whole factor.
+// Free of SDL, so that it can be tested.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics.h"
+
+namespace vonde {
+
+struct FrameRect {
+  int x, y, w, h;
+};
+
+// Where the screen goes in a target of w x h pixels: the largest whole factor that fits
+// (at least 1), centred, the rest black.
+struct FrameLayout {
+  int factor, ox, oy;
+};
+FrameLayout fit_layout(int w, int h);
+
+class ShownFrame {
+ public:
+  static constexpr int TILE = 32;  // changes are found and drawn in tiles of this size
+
+  ShownFrame();
+
+  // Takes the screen over as shown and returns the screen's rectangles that now look different
+  // (pixels changed, or their palette entries did), as runs of tiles. all: the whole screen.
+  const std::vector<FrameRect>& update(const Screen& s, bool all);
+
+  const uint8_t* pixels() const { return pixels_->data(); }
+  const Palette& palette() const { return palette_; }
+  const uint32_t* argb() const { return argb_; }  // the shown palette as 0xAARRGGBB
+  bool palette_changed() const { return palette_changed_; }  // by the last update
+
+ private:
+  std::unique_ptr<std::array<uint8_t, SCREEN_W * SCREEN_H>> pixels_;
+  Palette palette_{};
+  uint32_t argb_[256] = {};
+  bool palette_changed_ = false;
+  std::vector<FrameRect> dirty_;
+};
+
+// Draws the screen rectangle r of pixels, through lut, scaled by layout.factor with its top
+// left at (layout.ox, layout.oy), into a 32-bit target of w x h pixels (pitch in pixels),
+// clipped to the target.
+void draw_scaled(const uint8_t* pixels, const uint32_t lut[256], const FrameRect& r,
+                 const FrameLayout& layout, uint32_t* target, int w, int h, int pitch);
+
+// The target's rectangle that draw_scaled covers for r (clipped; w or h 0 when outside).
+FrameRect scaled_rect(const FrameRect& r, const FrameLayout& layout, int w, int h);
+
+}  // namespace vonde

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/window_frame.h"
+
+namespace vonde {
+namespace {
+
+TEST(WindowFrame, LayoutIsTheLargestWholeFactorCentred) {
+  struct Case {
+    int w, h, factor, ox, oy;
+  } cases[] = {
+      {640, 480, 1, 0, 0},   {1280, 960, 2, 0, 0},    {1920, 1080, 2, 320, 60},
+      {1919, 1440, 2, 319, 240}, {2560, 1440, 3, 320, 0}, {500, 400, 1, -70, -40},
+  };
+  for (const Case& c : cases) {
+    FrameLayout l = fit_layout(c.w, c.h);
+    EXPECT_EQ(l.factor, c.factor) << c.w << "x" << c.h;
+    EXPECT_EQ(l.ox, c.ox) << c.w << "x" << c.h;
+    EXPECT_EQ(l.oy, c.oy) << c.w << "x" << c.h;
+  }
+}
+
+struct FrameTest : ::testing::Test {
+  std::unique_ptr<Screen> screen = std::make_unique<Screen>();
+  ShownFrame frame;
+  void set(int x, int y, uint8_t c) { screen->pixels[y * SCREEN_W + x] = c; }
+  std::vector<FrameRect> update(bool all = false) { return frame.update(*screen, all); }
+};
+
+bool same(const FrameRect& a, const FrameRect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+TEST_F(FrameTest, OnlyWhatChangedIsDrawnAgain) {
+  EXPECT_TRUE(update().empty());
+  std::vector<FrameRect> all = update(true);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_TRUE(same(all[0], {0, 0, SCREEN_W, SCREEN_H}));
+
+  set(33, 70, 5);
+  std::vector<FrameRect> one = update();
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_TRUE(same(one[0], {32, 64, 32, 32}));
+  EXPECT_TRUE(update().empty()) << "the change was taken over";
+
+  // A block of 3 x 2 tiles is one rectangle; a lone tile further on is another.
+  for (int y = 100; y < 150; ++y)
+    for (int x = 70; x < 150; ++x) set(x, y, 9);
+  set(639, 479, 9);
+  std::vector<FrameRect> block = update();
+  ASSERT_EQ(block.size(), 2u);
+  EXPECT_TRUE(same(block[0], {64, 96, 96, 64}));
+  EXPECT_TRUE(same(block[1], {608, 448, 32, 32}));
+}
+
+TEST_F(FrameTest, APaletteChangeRedrawsTheTilesUsingIt) {
+  set(0, 0, 200);
+  set(400, 300, 200);
+  set(100, 100, 201);
+  update(true);
+  screen->palette[200] = {63, 0, 0};
+  std::vector<FrameRect> r = update();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_TRUE(same(r[0], {0, 0, 32, 32}));
+  EXPECT_TRUE(same(r[1], {384, 288, 32, 32}));
+  EXPECT_TRUE(frame.palette_changed());
+  EXPECT_EQ(frame.argb()[200], 0xFFFF0000u);
+
+  // An entry nobody draws with changes nothing on the window, but is kept for later.
+  screen->palette[17] = {0, 63, 0};
+  EXPECT_TRUE(update().empty());
+  EXPECT_EQ(frame.argb()[17], 0xFF00FF00u);
+}
+
+// Every target pixel is either the screen pixel it lies over, through the table, or untouched.
+void expect_scaled(const uint8_t* pixels, const uint32_t* lut, const FrameRect& r,
+                   const FrameLayout& l, const std::vector<uint32_t>& target, int w, int h) {
+  const uint32_t untouched = 0xDEADBEEF;
+  int wrong = 0;
+  for (int ty = 0; ty < h; ++ty) {
+    for (int tx = 0; tx < w; ++tx) {
+      int dx = tx - l.ox, dy = ty - l.oy;
+      bool inside = dx >= r.x * l.factor && dx < (r.x + r.w) * l.factor &&
+                    dy >= r.y * l.factor && dy < (r.y + r.h) * l.factor;
+      uint32_t want =
+          inside ? lut[pixels[(dy / l.factor) * SCREEN_W + dx / l.factor]] : untouched;
+      if (target[size_t(ty) * w + tx] != want && ++wrong < 5)
+        ADD_FAILURE() << "pixel " << tx << "," << ty << " factor " << l.factor;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(WindowFrameDraw, ScalesAndClips) {
+  auto pixels = std::make_unique<uint8_t[]>(SCREEN_W * SCREEN_H);
+  for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) pixels[i] = uint8_t(i * 7 + i / SCREEN_W * 13);
+  uint32_t lut[256];
+  for (int i = 0; i < 256; ++i) lut[i] = 0xFF000000u | uint32_t(i) * 0x010203u;
+
+  struct Case {
+    const char* what;
+    int w, h;
+    FrameRect r;
+    FrameLayout l;
+  } cases[] = {
+      {"whole screen, twice, centred", 1400, 1000, {0, 0, SCREEN_W, SCREEN_H}, fit_layout(1400, 1000)},
+      {"a tile run, three times", 1920, 1440, {32, 64, 96, 32}, fit_layout(1920, 1440)},
+      {"once, target too small: cut on every side", 600, 450, {0, 0, SCREEN_W, SCREEN_H},
+       fit_layout(600, 450)},
+      {"three times, cut mid-pixel at the top left", 100, 80, {0, 0, 64, 32}, {3, -4, -5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint32_t> target(size_t(c.w) * c.h, 0xDEADBEEF);
+    draw_scaled(pixels.get(), lut, c.r, c.l, target.data(), c.w, c.h, c.w);
+    expect_scaled(pixels.get(), lut, c.r, c.l, target, c.w, c.h);
+  }
+}
+
+}  // namespace
+}  // namespace vonde
