@@ -1,21 +1,61 @@
 #include "input/mouse.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/game_state.h"
+#include "core/shared.h"
+#include "platform/graphics.h"
 #include "platform/system.h"
+#include "screen/pictures.h"
 
 namespace vonde {
 
 std::optional<mouse> m;
 
+namespace {
+
+constexpr int HALF = 16;  // the picture is drawn centred on the pointer
+
+// Board view pixels: the centres of the first and last squares on screen.
+constexpr int BOUND_LOW = 19;
+constexpr int BOUND_VIEW_HIGH = 464;
+constexpr int BOUND_SCREEN_RIGHT = 634;
+
+uint8_t* allocate(size_t bytes) {
+  uint8_t* p = new (std::nothrow) uint8_t[bytes];
+  if (!p) memerror();
+  return p;
+}
+
+// Saves the 33 x 33 block whose top-left corner is (left, top).
+void save_block(int left, int top, uint8_t* store) {
+  getimage(left, top, left + 2 * HALF, top + 2 * HALF, store);
+}
+
+}  // namespace
+
 mouse::mouse() {
   console_print("Checking mouse...\n");
-  mousedrv::reset();
+  present = mousedrv::reset();
   console_print("still doing it\n");
   mousedrv::show();
   console_print("how long?\n");
   mouseon = tf::yes;
+
+  bitmap_0 = allocate(PICTURE_BYTES);
+  bitmap_1 = allocate(PICTURE_BYTES);
+  bitmap_2 = allocate(PICTURE_BYTES);
+  bitmap_3 = allocate(PICTURE_BYTES);
+  background = allocate(POINTER_STORE_BYTES);
+  // The store always holds a whole block, so that nothing ever puts back an unset one.
+  save_block(0, 0, background);
+
+  load_picture("mouse0.dat", bitmap_0);
+  load_picture("mouse1.dat", bitmap_1);
+  load_picture("mouse2.dat", bitmap_2);
+  load_picture("mouse3.dat", bitmap_3);
+
   current_map = bitmap_0;
 }
 
@@ -29,6 +69,7 @@ mouse::~mouse() {
 }
 
 tf mouse::wheremouse() {
+  if (!present) return tf::no;
   int presses = mousedrv::presses(0);
   mousedrv::position(x, y);
   if (bitmap_flag) {
@@ -39,25 +80,28 @@ tf mouse::wheremouse() {
   return presses ? tf::yes : tf::no;
 }
 
-tf mouse::right() { return mousedrv::presses(1) ? tf::yes : tf::no; }
+tf mouse::right() {
+  if (!present) return tf::no;
+  return mousedrv::presses(1) ? tf::yes : tf::no;
+}
 
 int mouse::setbounds(int centrex, int centrey) {
   l = (7 - centrex) * 32 + 16;
   r = (width - centrex + 7) * 32 - 16;
   u = (7 - centrey) * 32 + 16;
   d = (height - centrey + 7) * 32 - 16;
-  r = std::min(r, 464);
-  d = std::min(d, 464);
-  l = std::max(l, 19);
-  u = std::max(u, 19);
+  r = std::min(r, BOUND_VIEW_HIGH);
+  d = std::min(d, BOUND_VIEW_HIGH);
+  l = std::max(l, BOUND_LOW);
+  u = std::max(u, BOUND_LOW);
   return dobounds();
 }
 
 int mouse::unsetbounds() {
-  l = 19;
-  r = 634;
-  u = 19;
-  d = 464;
+  l = BOUND_LOW;
+  r = BOUND_SCREEN_RIGHT;
+  u = BOUND_LOW;
+  d = BOUND_VIEW_HIGH;
   return dobounds();
 }
 
@@ -67,22 +111,64 @@ int mouse::dobounds() {
   return 0;
 }
 
-int mouse::bitmapon(int, int) {
-  // drawn by the board view
+void mouse::put_picture(int ax, int ay, const uint8_t* which, int col) const {
+  if (!which) return;
+  const int left = ax - HALF, top = ay - HALF;
+  for (int i = 0; i < PICTURE_BYTES; ++i) {
+    const int v = which[i];
+    if (v == 255) continue;
+    const int c = i % 32;
+    putpixel(flip ? left + 32 - c : left + c, top + i / 32, v == 254 ? col : v);
+  }
+}
+
+void mouse::drawmouse(int ax, int ay, uint8_t* which) {
+  putimage(oldmx - HALF, oldmy - HALF, background, COPY_PUT);
+  save_block(ax - HALF, ay - HALF, background);
+  put_picture(ax, ay, which, colour);
+}
+
+int mouse::bitmapon(int which, int col) {
+  flip = 0;
+  switch (which) {
+    case POINTER_NORMAL: current_map = bitmap_0; break;
+    case POINTER_OTHER: current_map = bitmap_1; break;
+    case POINTER_SPELL: current_map = bitmap_2; break;
+    case POINTER_AIM: current_map = bitmap_3; break;
+    case POINTER_CREATURE:
+      // Only a player's creature has a picture to lend; anything else keeps the one in use.
+      if (curpla < PLAYER_SLOTS && curmon < CREATURE_SLOTS) {
+        const uint8_t g = mon[curpla][curmon].graphic;
+        if (g < 26 && tile[g]) {
+          current_map = tile[g];
+          flip = curpla % 2 == 1;  // players 1 and 3 see their creatures facing left
+        }
+      }
+      break;
+    default: break;  // the picture in use stays
+  }
+  colour = col;
+  if (!present) return 0;
+  oldmx = x;
+  oldmy = y;
+  save_block(oldmx - HALF, oldmy - HALF, background);
+  put_picture(oldmx, oldmy, current_map, col);
+  bitmap_flag = 1;
   return 0;
 }
 
 int mouse::bitmapoff() {
-  // drawn by the board view
+  // Only a picture on the screen has a block under it: putting the store back at any other
+  // time would paste an old piece of some earlier screen.
+  if (!bitmap_flag) return 0;
+  putimage(x - HALF, y - HALF, background, COPY_PUT);
+  bitmap_flag = 0;
   return 0;
-}
-
-void mouse::drawmouse(int, int, uint8_t*) {
-  // drawn by the board view
 }
 
 int mouse::initbitmap(int ya_want_centering_with_that) {
   if (ya_want_centering_with_that == 1) noputat = 1;
+  save_block(0, 0, background);
   return 0;
 }
 

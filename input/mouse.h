@@ -9,6 +9,18 @@ namespace vonde {
 // What the queries answer: `yes` when the asked-for event happened.
 enum class tf : int { yes = 0, no = 1 };
 
+// Pointer pictures chosen by bitmapon's `which` (kept by the callers in `cursor`).
+enum : int {
+  POINTER_NORMAL = 0,
+  POINTER_OTHER = 1,
+  POINTER_SPELL = 2,
+  POINTER_AIM = 3,
+  POINTER_CREATURE = 5,  // the current creature's own picture, while it flies
+};
+
+// The block under the picture: 33 x 33 pixels and the block header, with room to spare.
+constexpr unsigned POINTER_STORE_BYTES = 1280;
+
 class mouse {
  public:
   mouse();
@@ -21,11 +33,11 @@ class mouse {
   int setbounds(int centrex, int centrey);  // confines the pointer to the squares in view
   int unsetbounds();                        // the default confinement
   int dobounds();                           // hands l, r, u, d to the driver
-  int bitmapon(int which, int col);
-  int bitmapoff();
-  void drawmouse(int ax, int ay, uint8_t* which);
+  int bitmapon(int which, int col);         // chooses a picture and draws it at the pointer
+  int bitmapoff();                          // takes the picture off the screen
+  void drawmouse(int ax, int ay, uint8_t* which);  // moves the drawn picture to (ax, ay)
   int initbitmap(int ya_want_centering_with_that);
-  int putat(int newx, int newy);
+  int putat(int newx, int newy);  // moves the pointer; the picture follows at the next query
 
   int x = 0, y = 0;  // the pointer as of the last query, screen pixels
   tf mouseon = tf::yes;
@@ -38,9 +50,16 @@ class mouse {
   uint8_t* bitmap_2 = nullptr;
   uint8_t* bitmap_3 = nullptr;
   uint8_t* background = nullptr;  // the screen block under the picture
-  int oldmx = 0, oldmy = 0;       // where the picture is drawn
+  int oldmx = 0, oldmy = 0;       // where the picture is drawn (its centre)
   int colour = 0;                 // for picture value 254
   int flip = 0;                   // draw the picture mirrored
+
+  // False when the driver found no mouse: play is by keyboard alone, every query answers
+  // `no` and no pointer picture is drawn (it would only hide the square under it).
+  bool present = true;
+
+ private:
+  void put_picture(int ax, int ay, const uint8_t* which, int col) const;
 };
 
 // The one pointer, made at the start of the program and gone at its end.

@@ -50,6 +50,10 @@ struct BlankPictures {
     fs::create_directories(dir);
     const std::string blank(PICTURE_BYTES, char(255));
     for (const std::string& n : board_picture_names()) std::ofstream(dir / n, std::ios::binary) << blank;
+    // The pointer and the panel read their own pictures when they are made.
+    for (const char* n : {"mouse0.dat", "mouse1.dat", "mouse2.dat", "mouse3.dat", "loga.dat",
+                          "logb.dat", "spells.dat"})
+      std::ofstream(dir / n, std::ios::binary) << blank;
   }
   ~BlankPictures() { fs::remove_all(dir); }
 };
