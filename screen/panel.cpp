@@ -1,12 +1,81 @@
 #include "screen/panel.h"
 
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "core/shared.h"
+#include "platform/graphics.h"
 #include "platform/system.h"
+#include "screen/board_view.h"
+#include "screen/pictures.h"
 
 namespace vonde {
 
 std::optional<screenmsgs> s;
 
-screenmsgs::screenmsgs() { console_print("Checking screen...\n"); }
+namespace {
+
+// Panel colours.
+constexpr int HEADING = 12;
+constexpr int BOX = 13;
+constexpr int SQUARE_BOX = 14;
+constexpr int STATS = 7;
+constexpr int UNDEAD = 8;
+constexpr int FLYING = 3;
+constexpr int MAGICAL = 5;
+
+uint8_t* allocate() {
+  uint8_t* p = new (std::nothrow) uint8_t[PICTURE_BYTES];
+  if (!p) memerror();
+  return p;
+}
+
+void clear(int left, int top, int right, int bottom) {
+  setfillstyle(SOLID_FILL, 0);
+  bar(left, top, right, bottom);
+}
+
+void text(int x, int y, int colour, const std::string& t) {
+  setcolor(colour);
+  outtextxy(x, y, t.c_str());
+}
+
+// A record's text field; a field filled to the brim still ends at its own size.
+template <size_t N>
+std::string field(const char (&f)[N]) {
+  return std::string(f, strnlen(f, N));
+}
+
+std::string number(int v) { return std::to_string(v); }
+
+bool is_player(int p) { return p >= 0 && p < PLAYER_SLOTS; }
+
+std::string player_name(int p) { return is_player(p) ? field(pname[p]) : std::string(); }
+
+// Undead kinds carry the top bit of their kind; the wizard's 255 is not one of them.
+bool undead_kind(const monster& c) { return c.id >= 128 && c.id != WIZARD; }
+
+// The first four lines of the combat box: who, what, whom.
+void combat_heading(const monster& attacker, const std::string& verb, const monster& defender) {
+  clear(486, 300, 635, 350);
+  text(486, 300, player_colour(attacker.whatside), field(attacker.name));
+  text(486, 310, STATS, verb);
+  text(486, 320, player_colour(defender.whatside), field(defender.name));
+}
+
+}  // namespace
+
+screenmsgs::screenmsgs() {
+  console_print("Checking screen...\n");
+  logsp = allocate();
+  loga = allocate();
+  logb = allocate();
+  load_picture("loga.dat", loga);
+  load_picture("logb.dat", logb);
+  load_picture("spells.dat", logsp);
+}
 
 screenmsgs::~screenmsgs() {
   delete[] logsp;
@@ -14,21 +83,209 @@ screenmsgs::~screenmsgs() {
   delete[] logb;
 }
 
-// drawn by the board view
-void screenmsgs::logo() {}
-// drawn by the board view
-void screenmsgs::boxes() {}
-// drawn by the board view
-void screenmsgs::plecho(int) {}
-// drawn by the board view
-void screenmsgs::modecho(int) {}
-// drawn by the board view
-void screenmsgs::mecho(int, int) {}
-// drawn by the board view
-void screenmsgs::recho(int8_t, int8_t) {}
-// drawn by the board view
-void screenmsgs::usespace() {}
-// drawn by the board view
+void screenmsgs::logo() {
+  settextstyle(0, 0, 1);
+  clear(481, 0, 640, 75);
+  bigtile(490, 10, loga, 2, 0);
+  bigtile(554, 10, logb, 2, 0);
+}
+
+void screenmsgs::boxes() {
+  settextstyle(0, 0, 1);
+  clear(481, 75, 640, 480);
+  text(482, 87, HEADING, "Player and mode:");
+  text(482, 187, HEADING, "This creature:");
+  text(482, 287, HEADING, "Combat:");
+  text(482, 387, HEADING, "Looking at:");
+  struct Box {
+    int l, t, r, b;     // outline
+    int il, it, ir, ib;  // inside
+  };
+  static constexpr Box frames[] = {
+      {482, 97, 585, 112, 483, 97, 580, 111},   {482, 117, 585, 132, 483, 117, 580, 131},
+      {482, 197, 637, 253, 483, 197, 637, 252}, {482, 297, 637, 352, 483, 297, 636, 351},
+      {482, 397, 637, 479, 483, 397, 637, 479},
+  };
+  for (const Box& f : frames) {
+    clear(f.il, f.it, f.ir, f.ib);
+    setcolor(BOX);
+    rectangle(f.l, f.t, f.r, f.b);
+  }
+}
+
+void screenmsgs::plecho(int player) {
+  settextstyle(0, 0, 1);
+  clear(486, 100, 566, 110);
+  if (!is_player(player)) return;
+  text(486, 100, pcol[player], player_name(player));
+}
+
+void screenmsgs::modecho(int mode) {
+  settextstyle(0, 0, 1);
+  clear(485, 120, 573, 129);
+  switch (mode) {
+    case 1:
+      text(485, 120, BOX, "MOVES:");
+      text(539, 120, BOX, number(moves));
+      break;
+    case 2:
+      text(485, 120, BOX, "FLIGHT:");
+      text(549, 120, BOX, number(moves));
+      break;
+    case 3: text(485, 120, 15, "NEXT PIECE"); break;
+    case 4: text(485, 120, 12, "AIMING"); break;
+    case 5: text(485, 120, BOX, "NEW TURN"); break;
+    default: break;  // nothing to say: the line stays clear
+  }
+}
+
+void screenmsgs::mecho(int player, int creature) {
+  settextstyle(0, 0, 1);
+  clear(486, 200, 636, 250);
+  if (!is_player(player) || creature < 0 || creature >= CREATURE_SLOTS) return;
+  const monster& c = mon[player][creature];
+  text(486, 200, STATS, field(c.name));
+  text(486, 210, STATS, "Attack strength: ");
+  text(616, 210, STATS, number(c.attack));
+  text(486, 220, STATS, "Defend strength: ");
+  text(616, 220, STATS, number(c.defend));
+  if (c.mshots) {
+    text(544, 230, STATS, "Range: ");
+    text(598, 230, STATS, number(c.range));
+    text(606, 230, STATS, "x");
+    text(614, 230, STATS, number(c.mshots));
+  }
+  if (undead_kind(c)) text(486, 230, UNDEAD, "(undead)");
+  if (c.fly) text(486, 240, FLYING, "(flying)");
+  if (c.spellnum) text(556, 240, MAGICAL, "(magical)");
+}
+
+void screenmsgs::fecho(monster attacker, monster defender, int outcome) {
+  settextstyle(0, 0, 1);
+  combat_heading(attacker, field(attacker.atmes), defender);
+  switch (outcome) {
+    case BLOW_SLAIN: text(486, 330, 4, field(attacker.diemes)); break;
+    case BLOW_WITHSTOOD: text(486, 330, STATS, field(attacker.defmes)); break;
+    case BLOW_ALREADY_SHADE: text(486, 330, 5, "but a little late..."); break;
+    case BLOW_UNDEAD_DEFENDER: text(486, 330, 10, "who's already died..."); break;
+    default: break;
+  }
+}
+
+void screenmsgs::shecho(monster attacker, monster defender, int outcome, int kind) {
+  settextstyle(0, 0, 1);
+  // A verb of two letters or fewer is no verb at all.
+  std::string verb = field(attacker.shotmes);
+  if (verb.size() <= 2) verb = "shoots at";
+  combat_heading(attacker, verb, defender);
+  switch (outcome) {
+    case SHOT_HIT_TREE: text(486, 330, STATS, "but hits a tree."); break;
+    case SHOT_DODGED: text(486, 330, 5, "who dodges."); break;
+    case SHOT_KILLED: {
+      static const char* const deaths[] = {"and grins nastily.", "transfixing it.",
+                                           "frying it's brain.", "disintegrating it!"};
+      if (kind >= 0 && kind < 4) text(486, 330, 4, deaths[kind]);
+      break;
+    }
+    default: break;
+  }
+}
+
+void screenmsgs::trecho(monster attacker, int chopped) {
+  settextstyle(0, 0, 1);
+  clear(486, 300, 635, 350);
+  const int own = player_colour(attacker.whatside);
+  text(486, 300, own, field(attacker.name));
+  if (!chopped) {
+    text(486, 310, own, "fails hopelessly");
+    text(486, 320, own, "to hit even a tree!");
+  } else {
+    text(486, 310, 2, "hacks up the tree");
+    text(486, 320, 2, "and looks smug.");
+  }
+}
+
+void screenmsgs::recho(int8_t sqx, int8_t sqy) {
+  settextstyle(0, 0, 1);
+  clear(486, 400, 637, 475);
+  setcolor(SQUARE_BOX);
+  rectangle(482, 397, 638, 479);
+  text(486, 400, HEADING, "Square: ");
+  text(550, 400, HEADING, number(sqx));
+  text(574, 400, HEADING, number(sqy));
+  // Nothing is known of a square off the board.
+  if (sqx < 0 || sqy < 0 || sqx >= width || sqy >= height) return;
+  const square& q = sq[sqx][sqy];
+
+  // Trees and orbs belong to somebody; trees can outlive any owner.
+  auto owner = [&](int x, int colour) {
+    if (is_player(q.whose))
+      text(x, 410, pcol[q.whose], player_name(q.whose));
+    else
+      text(x, 410, colour, "nobody");
+  };
+  switch (q.land) {
+    case LAND_GROUND: break;
+    case LAND_TREES:
+      text(486, 410, 2, "Trees of");
+      owner(558, 2);
+      break;
+    case LAND_WALL: text(486, 410, 4, "Wall"); break;
+    case LAND_STUMP: text(486, 410, 6, "A stump"); break;
+    case LAND_CRATER: text(486, 410, 6, "A crater"); break;
+    case LAND_MIRKWOODS: text(486, 410, 8, "Mirkwoods"); break;
+    case LAND_GRASS: text(486, 410, 10, "Tall grass"); break;
+    case LAND_FIRES: text(486, 410, 4, "Raging fires"); break;
+    case LAND_FLAMES: text(486, 410, 12, "Tall flames"); break;
+    default:
+      if (q.land >= LAND_ORB) {
+        text(486, 410, 7, "An Orb of");
+        owner(566, 7);
+      }
+      break;
+  }
+
+  if (!is_player(q.whatside) || q.whatmonster >= CREATURE_SLOTS) return;
+  const monster& c = mon[q.whatside][q.whatmonster];
+  if (c.status == STATUS_SHADE) {
+    text(486, 420, UNDEAD, "The shade of a");
+    text(486, 430, UNDEAD, field(c.name));
+    return;
+  }
+  const int own = pcol[q.whatside];
+  if (q.whatmonster == 0) {
+    text(486, 420, own, player_name(q.whatside));
+    text(486, 430, own, "himself.");
+  } else {
+    text(486, 420, STATS, field(c.name));
+    text(486, 430, STATS, "loyal to");
+    text(486, 440, own, player_name(q.whatside));
+  }
+  if (undead_kind(c)) text(486, 450, UNDEAD, "(undead)");
+  if (c.fly) text(486, 460, FLYING, "(flying)");
+  if (c.spellnum) text(556, 460, MAGICAL, "(magical)");
+}
+
+void screenmsgs::usespace() {
+  setcolor(STATS);
+  setfillstyle(SOLID_FILL, 0);
+  bar(190, 310, 330, 322);
+  rectangle(190, 310, 330, 322);
+  settextstyle(0, 0, 1);
+  outtextxy(195, 312, "Press space...");
+}
+
+void screenmsgs::usekeys() {
+  setcolor(STATS);
+  setfillstyle(SOLID_FILL, 0);
+  bar(200, 305, 335, 327);
+  rectangle(200, 305, 335, 327);
+  settextstyle(0, 0, 1);
+  outtextxy(210, 307, "Use keypad to");
+  outtextxy(210, 317, "select a square.");
+}
+
+// The help page comes with its own screen.
 void screenmsgs::help() {}
 
 }  // namespace vonde

@@ -4,7 +4,24 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/game_state.h"
+
 namespace vonde {
+
+// What a melee blow did (fecho).
+enum : int {
+  BLOW_SLAIN = 0,
+  BLOW_WITHSTOOD = 1,
+  BLOW_ALREADY_SHADE = 2,
+  BLOW_UNDEAD_DEFENDER = 3,
+};
+
+// What a shot did (shecho).
+enum : int {
+  SHOT_HIT_TREE = 0,
+  SHOT_DODGED = 1,
+  SHOT_KILLED = 2,
+};
 
 class screenmsgs {
  public:
@@ -18,8 +35,12 @@ class screenmsgs {
   void plecho(int player);
   void modecho(int mode);  // 1 moves, 2 flight, 3 "NEXT PIECE", 4 aiming, 5 "NEW TURN"
   void mecho(int player, int creature);
+  void fecho(monster attacker, monster defender, int outcome);
+  void shecho(monster attacker, monster defender, int outcome, int kind);
+  void trecho(monster attacker, int chopped);
   void recho(int8_t sqx, int8_t sqy);
   void usespace();
+  void usekeys();
   void help();
 
   uint8_t* logsp = nullptr;  // the spell book's picture
