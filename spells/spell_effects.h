@@ -14,8 +14,9 @@
 // - The caster is mon[curpla][curmon]; its square is its record's x, y.
 // - The prompt of the spell is already on the panel, in the spell's colour, and the drawing
 //   colour is still that colour; an effect sets its own colour before any text of its own.
-// - A target (tgx, tgy) chosen freely or by aiming is on the board; one chosen by the keypad
-//   (summons, Mirror) may be one square off it.
+// - A target (tgx, tgy) is always on the board. The square a summons or Mirror gets from the
+//   keypad, and a teleport's destination other than the creature's own square, is also free:
+//   the framework refuses the spell (and it is lost) for a square off the board or taken.
 // - The view is centred on the caster unless a function says otherwise. An effect that shows
 //   its target moves the view with centre_view() (spells/casting.h); it need not bring it back:
 //   the framework puts curx, cury back on the caster (wherever it stands then) after every
@@ -65,14 +66,15 @@ void clonespell(int8_t tgx, int8_t tgy);
 // 24: no target; writes "Change!" and the rest itself.
 void polymorphspell();
 // 26: `given` is the book entry the caster picked from its list (never 26 itself: the
-// framework refuses that one), (tgx, tgy) the free target after "...for whom?".
+// framework refuses that one), (tgx, tgy) the free target after "...for whom?". A book that
+// holds 28 entries already refuses the gift.
 void giftspell(uint8_t given, int8_t tgx, int8_t tgy);
 // 27, first half: after "Teleport whom?" and a free target. Writes the refusal and gives 0
 // when there is nothing there to move or it is another player's wizard; else gives 1 and the
 // framework asks "To where?".
 int teleportwhom(int8_t tgx, int8_t tgy);
-// 27, second half: moves the creature on (tgx, tgy) to (lox, loy), both on the board, with its
-// lines; centres the view on the destination for its effect.
+// 27, second half: moves the creature on (tgx, tgy) to (lox, loy), with its lines; centres
+// the view on the destination for its effect. (lox, loy) is the same square or a free one.
 void teleportspell(int8_t tgx, int8_t tgy, int8_t lox, int8_t loy);
 // 98: (tgx, tgy) is the nema's own square or a neighbour; "Aim the tea spell." is at 390.
 void teaspell(int8_t tgx, int8_t tgy);
