@@ -14,9 +14,9 @@
 // - The caster is mon[curpla][curmon]; its square is its record's x, y.
 // - The prompt of the spell is already on the panel, in the spell's colour, and the drawing
 //   colour is still that colour; an effect sets its own colour before any text of its own.
-// - A target (tgx, tgy) is always on the board. The square a summons or Mirror gets from the
-//   keypad, and a teleport's destination other than the creature's own square, is also free:
-//   the framework refuses the spell (and it is lost) for a square off the board or taken.
+// - A target (tgx, tgy) chosen freely or by aiming is on the board; one chosen by the keypad
+//   (summons, Mirror) may be one square off it. An effect that places a creature refuses a
+//   square off the board or taken itself (the spell is lost).
 // - The view is centred on the caster unless a function says otherwise. An effect that shows
 //   its target moves the view with centre_view() (spells/casting.h); it need not bring it back:
 //   the framework puts curx, cury back on the caster (wherever it stands then) after every
@@ -74,7 +74,7 @@ void giftspell(uint8_t given, int8_t tgx, int8_t tgy);
 // framework asks "To where?".
 int teleportwhom(int8_t tgx, int8_t tgy);
 // 27, second half: moves the creature on (tgx, tgy) to (lox, loy), with its lines; centres
-// the view on the destination for its effect. (lox, loy) is the same square or a free one.
+// the view on the destination for its effect. (lox, loy) is on the board; it may be taken.
 void teleportspell(int8_t tgx, int8_t tgy, int8_t lox, int8_t loy);
 // 98: (tgx, tgy) is the nema's own square or a neighbour; "Aim the tea spell." is at 390.
 void teaspell(int8_t tgx, int8_t tgy);
