@@ -43,6 +43,13 @@ class screenmsgs {
   void usekeys();
   void help();
 
+  // The spell book (spells/spell_book.cpp, spells/spell_help.cpp): the name text of a spell,
+  // with its colour stored in *spellcol (left alone for a number that is no spell); the spell
+  // panel listing a creature's book; the help page of one spell.
+  static const char* spellname(int spell, uint8_t* spellcol);
+  void spells(monster thismonster);
+  void spellhelp(int which);
+
   uint8_t* logsp = nullptr;  // the spell book's picture
   uint8_t* loga = nullptr;   // the two halves of the panel logo
   uint8_t* logb = nullptr;

@@ -1,0 +1,47 @@
+// The spell book: the choice of a spell from the current creature's book, the box that says no
+// spell can be cast, and the success roll of the summons. The names and colours of the spells
+// and the spell panel are methods of the panel (screenmsgs::spellname, screenmsgs::spells).
+#pragma once
+
+#include <cstdint>
+
+namespace vonde {
+
+// Spell numbers the code has to name.
+enum : uint8_t {
+  SPELL_USED = 0,  // an entry whose spell was cast
+  SPELL_GIFT = 26,
+  SPELL_TEA = 98,
+  SPELL_TRUE_SIGHT = 99,  // never leaves a wizard's book
+};
+
+// The colour groups of the spell names; the summons of `evil` and `good` roll with their side.
+constexpr int SPELL_EVIL = 64;
+constexpr int SPELL_YELLOW = 68;
+constexpr int SPELL_GREEN = 72;
+constexpr int SPELL_GOOD = 76;
+constexpr int SPELL_USED_COLOUR = 80;
+
+// The colour of the highlight that follows the pointer over the list.
+constexpr int SPELL_HIGHLIGHT = 11;
+
+// The choice of a spell from the book of mon[curpla][curmon], cast for real with the left
+// button and as an illusion with the right one; any key shows the highlighted spell's help.
+// The turn loop calls it only for a creature with a book that has not cast this turn.
+// Always gives 0.
+int spells();
+
+// The box that says no spell can be cast now; waits for a key.
+void nospells();
+
+// The success roll of a summons of `difficulty` 1..7 for the side `align` (-1 evil, +1 good):
+// 1 when it fails, 0 when it works. Moves the current player's luck.
+int calcspell(int difficulty, int align);
+
+// The row of the spell list under the pointer's y, within 0..entries-1.
+int spellrow(int pointer_y, int entries);
+
+// The outline of row `row` of the spell list, drawn in the current write mode and colour.
+void spellrowbox(int row);
+
+}  // namespace vonde
