@@ -50,6 +50,14 @@ class screenmsgs {
   void spells(monster thismonster);
   void spellhelp(int which);
 
+  // The end of a wizard and of the game (turn/endings.cpp): the death window of `player`'s
+  // wizard; a framed window with the reaper rising out of its top edge; one line chart of a
+  // history; one bar chart of a value per player.
+  void decho(int player);
+  void deathwindow(int ax, int ay, int bx, int by, int size);
+  void graph(const int16_t (*history)[HISTORY_ROUNDS], const char* label, const char* label2);
+  void bargraph(const int16_t* numbers, const char* label, const char* label2);
+
   uint8_t* logsp = nullptr;  // the spell book's picture
   uint8_t* loga = nullptr;   // the two halves of the panel logo
   uint8_t* logb = nullptr;
