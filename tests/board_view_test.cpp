@@ -464,14 +464,16 @@ TEST_F(BoardView, RealPicturesRenderABoard) {
     sq[c.x][c.y].whatside = uint8_t(c.p);
     sq[c.x][c.y].whatmonster = uint8_t(c.slot);
   }
-  drawmap(7, 7);
+  // Off the board's top-left corner, so that the off-board squares and the edge frame show.
+  const int cx = 4, cy = 5;
+  drawmap(cx, cy);
   yinyang(600, 30, 25, 120);
 
   // The wizard on its orb stands as the start picture in its player's colour.
   bool owner_on_orb = false;
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) owner_on_orb |= start[y * 32 + x] == 254 &&
-                                                  getpixel(160 + x, 192 + y) == pcol[0];
+                                                  getpixel((ox - cx + 7) * 32 + x, (oy - cy + 7) * 32 + y) == pcol[0];
   EXPECT_TRUE(owner_on_orb);
   const std::string png = std::string(VONDE_TEST_DATA_DIR) + "/../board_view.png";
   EXPECT_TRUE(write_screen_png(png));

@@ -1,0 +1,112 @@
+#include "play/selection.h"
+
+#include "core/game_state.h"
+#include "input/mouse.h"
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "screen/board_view.h"
+#include "screen/panel.h"
+
+namespace vonde {
+
+namespace {
+int8_t cycle = 0;       // brightness of the pulse
+uint8_t cycle_dir = 0;  // nonzero while it rises
+}  // namespace
+
+int cycleballs() {
+  for (int i = 0; i < players && i < PLAYER_SLOTS; ++i) {
+    const int a = alignment[i];
+    const int good = a > 0 ? a / 10 : 0;
+    const int evil = a <= 0 ? a / -10 : 0;
+    int red = cycle + evil - good, green = cycle - good - evil, blue = cycle - evil + good;
+    if (red < 0) red = 0;
+    if (green < 0) green = 0;
+    if (blue < 0) blue = 0;
+    setrgbpalette(ORB_COLOUR + i, red, green, blue);
+  }
+  if (cycle_dir) {
+    ++cycle;
+    if (cycle > 30) cycle_dir = 0;
+  } else {
+    --cycle;
+    if (cycle < 0) cycle_dir = 1;
+  }
+  return cycle;
+}
+
+void reset_cycleballs() {
+  cycle = 0;
+  cycle_dir = 0;
+}
+
+void select(int8_t* tgx, int8_t* tgy, int) {
+  for (;;) {
+    while (m->wheremouse() == tf::no) {
+      cycleballs();
+      if (kbhit()) {
+        getch();
+        return;
+      }
+      idle_step();
+    }
+    // The pointer stays on the board's squares in view, so the click names a board square.
+    *tgx = int8_t(*tgx + m->x / 32 - 7);
+    *tgy = int8_t(*tgy + m->y / 32 - 7);
+    drawmap(*tgx, *tgy);
+    m->putat(240, 240);
+    s->recho(*tgx, *tgy);
+  }
+}
+
+void select(uint8_t* tgx, uint8_t* tgy, int which) {
+  int8_t x = int8_t(*tgx), y = int8_t(*tgy);
+  select(&x, &y, which);
+  *tgx = uint8_t(x);
+  *tgy = uint8_t(y);
+}
+
+void getadj(int8_t* tgx, int8_t* tgy) {
+  s->usekeys();
+  rectangle(192, 192, 288, 288);
+  for (;;) {
+    const int k = getch();
+    delay(1);
+    int dx = 0, dy = 0;
+    switch (k) {
+      case '8': dy = -1; break;
+      case '2': dy = 1; break;
+      case '4': dx = -1; break;
+      case '6': dx = 1; break;
+      case '7': dx = -1; dy = -1; break;
+      case '9': dx = 1; dy = -1; break;
+      case '1': dx = -1; dy = 1; break;
+      case '3': dx = 1; dy = 1; break;
+      default: continue;
+    }
+    *tgx = int8_t(*tgx + dx);
+    *tgy = int8_t(*tgy + dy);
+    return;
+  }
+}
+
+void getadj(uint8_t* tgx, uint8_t* tgy) {
+  int8_t x = int8_t(*tgx), y = int8_t(*tgy);
+  getadj(&x, &y);
+  *tgx = uint8_t(x);
+  *tgy = uint8_t(y);
+}
+
+void usemouse() {
+  m->bitmapoff();
+  setcolor(7);
+  setfillstyle(SOLID_FILL, 0);
+  bar(170, 260, 330, 292);
+  rectangle(170, 260, 330, 292);
+  outtextxy(180, 262, "Use the mouse to");
+  outtextxy(180, 272, "highlight squares;");
+  outtextxy(180, 282, "Space to select.");
+  m->bitmapon(cursor, player_colour(curpla));
+}
+
+}  // namespace vonde
