@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace vonde {
@@ -19,7 +21,29 @@ void palette_to_argb(const Palette& palette, uint32_t out[256]) {
 }
 
 void indexed_to_argb(const uint8_t* pixels, int count, const uint32_t lut[256], uint32_t* out) {
-  for (int i = 0; i < count; ++i) out[i] = lut[pixels[i]];
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight indices per load. The game's screens are mostly runs of one colour (the ground,
+    // the panel, black): eight equal indices are one lookup and a fill.
+    for (; i + 8 <= count; i += 8) {
+      uint64_t v;
+      std::memcpy(&v, pixels + i, sizeof v);
+      if (v == (v & 255) * 0x0101010101010101ull) {
+        const uint32_t c = lut[v & 255];
+        for (int j = 0; j < 8; ++j) out[i + j] = c;
+        continue;
+      }
+      out[i] = lut[v & 255];
+      out[i + 1] = lut[(v >> 8) & 255];
+      out[i + 2] = lut[(v >> 16) & 255];
+      out[i + 3] = lut[(v >> 24) & 255];
+      out[i + 4] = lut[(v >> 32) & 255];
+      out[i + 5] = lut[(v >> 40) & 255];
+      out[i + 6] = lut[(v >> 48) & 255];
+      out[i + 7] = lut[v >> 56];
+    }
+  }
+  for (; i < count; ++i) out[i] = lut[pixels[i]];
 }
 
 void screen_to_argb(const Screen& s, uint32_t* out) {

@@ -38,6 +38,7 @@ using SdlPtr = std::unique_ptr<T, WindowDeleter>;
 
 constexpr int16_t SPEAKER_AMPLITUDE = 5000;  // about a sixth of full scale: a beep, not a blast
 constexpr int64_t POLL_PUMP_US = 1000;       // busy loops pump the events at most this often
+constexpr int64_t FRAME_US = 16667;
 
 WindowKey window_key(const SDL_Keysym& k, int& digit) {
   if (k.scancode >= SDL_SCANCODE_KP_1 && k.scancode <= SDL_SCANCODE_KP_9) {
@@ -72,6 +73,28 @@ std::string screenshot_name() {
     name = std::string("vonde-") + stamp + "-" + std::to_string(n) + ".png";
   return name;
 }
+
+// The libraries below SDL tell standard error at length when a machine has no display or no
+// sound card; the game says so itself in one line (or plays silent), so they are not heard
+// while the devices open.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
 
 class WindowBackend : public Backend {
  public:
@@ -130,7 +153,7 @@ class WindowBackend : public Backend {
   uint32_t mapped_[256] = {};  // the palette in the window's pixel format
   bool redraw_all_ = true;     // the window's pixels are lost (new or resized)
   bool push_all_ = true;       // the window needs its pixels again (exposed)
-  int64_t frame_us_ = 16667;
+  int64_t frame_us_ = FRAME_US;
   int64_t next_frame_us_ = 0;
   int64_t last_pump_us_ = -POLL_PUMP_US;
 
@@ -153,8 +176,23 @@ int WindowBackend::open_graphics() {
   // The window's pixels go straight to the display; SDL's alternative streams the whole window
   // through OpenGL on every update, which costs a core when OpenGL runs in software.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  int video;
+  {
+    QuietStderr quiet;
+    video = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (video != 0) {
     std::fprintf(stderr, "vonde: cannot open a window: %s\n", SDL_GetError());
+    return grNotDetected;
+  }
+  // With no display to reach, SDL settles for drivers that show nothing; a player could not
+  // see the game, so that counts as no display unless asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+      !(wanted && !SDL_strcasecmp(wanted, driver))) {
+    std::fprintf(stderr, "vonde: cannot open a window: no display found\n");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return grNotDetected;
   }
 
@@ -173,10 +211,13 @@ int WindowBackend::open_graphics() {
   SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer; the mouse stays free
   SDL_StartTextInput();
 
+  // One frame: the display's, but never shorter than a sixtieth of a second, so that the
+  // waiting loops' animations run at the same pace on every display.
+  frame_us_ = FRAME_US;
   SDL_DisplayMode mode;
   int display = SDL_GetWindowDisplayIndex(window_.get());
   if (SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) == 0 && mode.refresh_rate > 0)
-    frame_us_ = 1000000 / mode.refresh_rate;
+    frame_us_ = std::max<int64_t>(FRAME_US, 1000000 / mode.refresh_rate);
   surface_ = nullptr;
   redraw_all_ = push_all_ = true;
   next_frame_us_ = now_us();
@@ -193,27 +234,6 @@ void WindowBackend::close_graphics() {
   window_.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-
-// The sound libraries below SDL tell standard error at length when a machine has no sound
-// card; without one the game simply plays silent, so they are not heard while the device opens.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    int null = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-
- private:
-  int saved_;
-};
 
 void WindowBackend::open_speaker() {
   QuietStderr quiet;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/picture_output.h"
 #include "platform/window_frame.h"
 
 namespace vonde {
@@ -117,6 +118,24 @@ TEST(WindowFrameDraw, ScalesAndClips) {
     std::vector<uint32_t> target(size_t(c.w) * c.h, 0xDEADBEEF);
     draw_scaled(pixels.get(), lut, c.r, c.l, target.data(), c.w, c.h, c.w);
     expect_scaled(pixels.get(), lut, c.r, c.l, target, c.w, c.h);
+  }
+}
+
+// The conversion takes eight pixels at a time and fills runs of one index at once: every
+// length, start and mix of runs must still give each pixel its own colour.
+TEST(WindowFrameDraw, ConversionGivesEveryPixelItsColour) {
+  uint32_t lut[256];
+  for (int i = 0; i < 256; ++i) lut[i] = 0xFF000000u | ((uint32_t(i) * 0x00010101u) ^ 0x00A05000u);
+  std::vector<uint8_t> px(64);
+  for (int i = 0; i < 64; ++i) px[i] = i < 20 ? 7 : i < 29 ? uint8_t(i) : i < 45 ? 255 : uint8_t(i * 5);
+  for (int start = 0; start < 9; ++start) {
+    for (int count = 0; start + count <= 64; ++count) {
+      std::vector<uint32_t> out(count + 1, 0x12345678);
+      indexed_to_argb(px.data() + start, count, lut, out.data());
+      for (int i = 0; i < count; ++i)
+        ASSERT_EQ(out[i], lut[px[start + i]]) << "start " << start << " count " << count << " at " << i;
+      ASSERT_EQ(out[count], 0x12345678u) << "wrote past the end";
+    }
   }
 }
 
