@@ -1,0 +1,256 @@
+// A small board on the headless back end, with the pointer, the panel and plain test pictures
+// in place, for the tests of moving, fighting, shooting and the board effects.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "core/random.h"
+#include "creatures/catalogue.h"
+#include "input/mouse.h"
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/system.h"
+#include "play/combat.h"
+#include "play/selection.h"
+#include "screen/board_view.h"
+#include "screen/panel.h"
+#include "screen/pictures.h"
+
+namespace vonde::test {
+
+namespace fs = std::filesystem;
+
+// The headless back end, with a look at every pause: animations can be watched mid-way.
+class WatchedBackend : public HeadlessBackend {
+ public:
+  std::function<void(unsigned)> on_delay;
+  std::function<void()> on_close;
+  void delay(unsigned ms) override {
+    if (on_delay) on_delay(ms);
+    HeadlessBackend::delay(ms);
+  }
+  void close_graphics() override {
+    if (on_close) on_close();
+    HeadlessBackend::close_graphics();
+  }
+};
+
+constexpr uint8_t LION = 13, SKELETON = 3, EAGLE = 20, ARCHER = 5, GIANT = 21;
+
+class PlayTest : public ::testing::Test {
+ protected:
+  WatchedBackend* hb = nullptr;
+  std::deque<std::function<void()>> events;
+
+  void SetUp() override {
+    auto b = std::make_unique<WatchedBackend>();
+    hb = b.get();
+    set_backend(std::move(b));
+    reset_game_state();
+    reset_graphics();
+    reset_cycleballs();
+    seed_random(1);
+    // Blank pointer and panel pictures: neither draws over the board.
+    dir_ = fs::temp_directory_path() /
+           ("vonde_play_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    const std::string blank(PICTURE_BYTES, char(255));
+    for (const char* n : {"mouse0.dat", "mouse1.dat", "mouse2.dat", "mouse3.dat", "loga.dat",
+                          "logb.dat", "spells.dat"})
+      std::ofstream(dir_ / n, std::ios::binary) << blank;
+    old_dir_ = data_dir();
+    set_data_dir(dir_.string());
+    s.reset();
+    m.reset();
+    ::testing::internal::CaptureStdout();
+    m.emplace();
+    s.emplace();
+    ::testing::internal::GetCapturedStdout();
+    m->unsetbounds();
+    make_pictures();
+
+    width = height = 15;
+    players = 2;
+    maxmon = 29;
+    noisy = 1;  // every beep is in the tone log
+    pcol[0] = 35;
+    pcol[1] = 44;
+    for (int x = 0; x < MAX_BOARD; ++x)
+      for (int y = 0; y < MAX_BOARD; ++y) sq[x][y] = {LAND_GROUND, NOBODY, 0, NOBODY};
+    for (int p = 0; p < PLAYER_SLOTS; ++p) isalive[p] = p < players;
+    hb->on_idle = [this] { deliver(); };
+  }
+
+  void TearDown() override {
+    hb->on_idle = nullptr;
+    hb->on_delay = nullptr;
+    hb->on_close = nullptr;
+    s.reset();
+    m.reset();
+    release_pictures();
+    set_data_dir(old_dir_);
+    fs::remove_all(dir_);
+    reset_game_state();
+    reset_graphics();
+  }
+
+  // Puts a creature of `kind` (255 the wizard) into slot `slot` of player `p` on (x, y),
+  // with the catalogue's statistics; the board and the record agree.
+  monster& put(int p, int slot, uint8_t kind, int x, int y) {
+    create(int8_t(p), int8_t(slot), kind, 1, int8_t(x), int8_t(y));
+    moncounter[p] = int8_t(std::max<int>(moncounter[p], slot + 1));
+    return mon[p][slot];
+  }
+
+  // The creature whose turn it is, with the view centred on it.
+  void turn_of(int p, int slot, int moves_left) {
+    curpla = uint8_t(p);
+    curmon = uint8_t(slot);
+    curx = mon[p][slot].x;
+    cury = mon[p][slot].y;
+    moves = uint8_t(moves_left);
+    cursor = 0;
+    drawmap(int8_t(curx), int8_t(cury));
+    m->putat(240, 240);
+    m->wheremouse();
+  }
+
+  // A seed after which decide(attack, defend) gives `want` on its first call. The histories
+  // are left as they were.
+  static uint32_t seed_for(bool want, int attack, int defend, uint32_t from = 1) {
+    auto saved_attack = attack_history[curpla][0];
+    auto saved_luck = luck_history[curpla];
+    for (uint32_t seed = from; seed < from + 2000; ++seed) {
+      seed_random(seed);
+      bool got = decide(attack, defend) != 0;
+      attack_history[curpla][0] = saved_attack;
+      luck_history[curpla] = saved_luck;
+      if (got == want) {
+        seed_random(seed);
+        return seed;
+      }
+    }
+    ADD_FAILURE() << "no seed gives " << want << " for " << attack << " against " << defend;
+    return 0;
+  }
+
+  // Events handed over one per idle step, each once the last one was taken.
+  void click_square(int dx, int dy) {  // the square dx, dy away from the view's centre
+    events.push_back([dx, dy] {
+      input().move_to(240 + 32 * dx, 240 + 32 * dy);
+      input().press(0);
+    });
+  }
+  void key(int k) {
+    events.push_back([k] { input().push_key(k); });
+  }
+  void deliver() {
+    InputState& in = input();
+    if (!in.keys.empty() || in.press_count[0]) return;
+    if (events.empty()) {
+      ADD_FAILURE() << "the game waited for input that the test did not give";
+      program_exit(99);
+    }
+    auto e = std::move(events.front());
+    events.pop_front();
+    e();
+  }
+
+  // The frequencies played since tone `from` of the log (silences left out).
+  std::vector<unsigned> tones_since(size_t from = 0) const {
+    std::vector<unsigned> v;
+    for (size_t i = from; i < hb->tones.size(); ++i)
+      if (hb->tones[i].hz) v.push_back(hb->tones[i].hz);
+    return v;
+  }
+  bool played(unsigned hz, size_t from = 0) const {
+    for (unsigned t : tones_since(from))
+      if (t == hz) return true;
+    return false;
+  }
+
+  // What the panel's combat box shows.
+  static std::vector<uint8_t> combat_box() {
+    std::vector<uint8_t> v;
+    for (int y = 300; y <= 350; ++y)
+      for (int x = 486; x <= 635; ++x) v.push_back(uint8_t(getpixel(x, y)));
+    return v;
+  }
+
+  // The board and the creature agree that `c` stands on its square.
+  static bool stands(const monster& c, int p, int slot, int x, int y) {
+    return c.x == x && c.y == y && sq[x][y].whatside == p && sq[x][y].whatmonster == slot;
+  }
+
+  // Every creature in play stands on the square that names it, and every occupied square
+  // names a creature in play that stands there: never two on one square.
+  static ::testing::AssertionResult consistent() {
+    for (int x = 0; x < width; ++x)
+      for (int y = 0; y < height; ++y) {
+        const square& q = sq[x][y];
+        if (q.whatside == NOBODY) continue;
+        const monster& c = mon[q.whatside][q.whatmonster];
+        if (c.status == STATUS_GONE || c.x != x || c.y != y)
+          return ::testing::AssertionFailure() << "square " << x << "," << y << " names "
+                                               << int(q.whatside) << "." << int(q.whatmonster);
+      }
+    for (int p = 0; p < PLAYER_SLOTS; ++p)
+      for (int slot = 0; slot < moncounter[p]; ++slot) {
+        const monster& c = mon[p][slot];
+        if (c.status == STATUS_GONE) continue;
+        if (sq[c.x][c.y].whatside != p || sq[c.x][c.y].whatmonster != slot)
+          return ::testing::AssertionFailure() << "creature " << p << "." << slot << " is not on "
+                                               << int(c.x) << "," << int(c.y);
+      }
+    return ::testing::AssertionSuccess();
+  }
+
+  // Creature picture g: a body of colour 100 + g inside a black outline.
+  static uint8_t body_colour(int g) { return uint8_t(100 + g); }
+
+ private:
+  fs::path dir_;
+  std::string old_dir_;
+
+  static uint8_t* picture(std::function<uint8_t(int col, int row)> pixel) {
+    uint8_t* p = new uint8_t[PICTURE_BYTES];
+    for (int i = 0; i < PICTURE_BYTES; ++i) p[i] = pixel(i % 32, i / 32);
+    return p;
+  }
+
+  void make_pictures() {
+    release_pictures();
+    for (int g = 0; g < 26; ++g)
+      tile[g] = picture([g](int c, int r) -> uint8_t {
+        if (c < 6 || c > 25 || r < 4 || r > 27) return 255;
+        if (c == 6 || c == 25 || r == 4 || r == 27) return 0;
+        return c > 20 ? 254 : body_colour(g);
+      });
+    for (int t = 0; t < 8; ++t)
+      terrt[t] = picture([t](int c, int r) -> uint8_t { return (c + r) % 4 ? 255 : uint8_t(60 + t); });
+    for (int b = 0; b < 6; ++b)
+      ball[b] = picture([](int c, int r) -> uint8_t { return c > 8 && c < 24 && r > 8 && r < 24 ? 247 : 255; });
+    start = picture([](int c, int) -> uint8_t { return c < 16 ? 247 : 254; });
+    sparks = picture([](int c, int r) -> uint8_t { return c == r || c == 31 - r ? 14 : 255; });
+    for (int f = 0; f < 8; ++f)
+      shroom[f] = picture([f](int c, int r) -> uint8_t {
+        if (c < 8) return 255;  // the left quarter shows what was under the frame
+        return (c + r) % 7 == 0 ? 0 : uint8_t(40 + f);
+      });
+  }
+};
+
+}  // namespace vonde::test
