@@ -12,6 +12,8 @@
 #include "input/mouse.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
+#include "play/selection.h"
+#include "screen/board_view.h"
 #include "screen/panel.h"
 #include "screen/pictures.h"
 #include "sound/beeps.h"
@@ -88,9 +90,12 @@ int read_command_line(int argc, char** argv) {
   program_exit(0);
 }
 
-// The view has a new centre (curx, cury): the board view is redrawn around it (drawmap, with
-// the board view) and the pointer goes to the centre square.
-void view_moved() { m->putat(240, 240); }
+// The view has a new centre (curx, cury): the board view is redrawn around it and the pointer
+// goes to the centre square.
+void view_moved() {
+  drawmap(int8_t(curx), int8_t(cury));
+  m->putat(240, 240);
+}
 
 // Brings the view back to the creature whose turn it is.
 void centre_on_creature() {
@@ -110,7 +115,8 @@ void dispatch(int c) {
       // sento, with walking and melee, towards the neighbour in the key's direction.
       break;
     case '?':
-      s->help();  // then drawmap(curx, cury), with the board view
+      s->help();
+      drawmap(int8_t(curx), int8_t(cury));
       break;
     case 'Q':
       quit();
@@ -153,6 +159,7 @@ void command_loop() {
     cursor = 0;
     for (;;) {
       bool pressed = m->wheremouse() == tf::yes;
+      if (!pressed) cycleballs();
       if (kbhit()) {
         // A key is only dispatched while the view shows the creature: otherwise it just brings
         // the view back (and a press at the same time is ignored).
