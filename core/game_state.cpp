@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "play/selection.h"
+
 namespace vonde {
 
 square sq[MAX_BOARD][MAX_BOARD];
@@ -88,6 +90,7 @@ void zero_all() {
 
 void reset_game_state() {
   zero_all();
+  reset_cycleballs();
   balls = 1;
   SLIDE = 1;
   UD_MONSTERS = 0;

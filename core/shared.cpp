@@ -4,13 +4,17 @@
 
 #include "platform/graphics.h"
 #include "platform/system.h"
+#include "play/selection.h"
 #include "screen/pictures.h"
 
 namespace vonde {
 
 int mygetch() {
-  // The idle step is the pause between two pulses of the orbs.
-  while (!kbhit()) idle_step();
+  // The idle step is the pause between two pulses of the orbs: one pulse a displayed frame.
+  while (!kbhit()) {
+    cycleballs();
+    idle_step();
+  }
   return getch();
 }
 

@@ -137,8 +137,9 @@ TEST_F(GameTest, StartUpInItsOrder) {
     EXPECT_EQ(shots, 0);
     EXPECT_EQ(input().mx, 240);
     EXPECT_EQ(input().my, 240);
-    EXPECT_EQ(input().left, 19) << "the pointer may go over the whole screen";
-    EXPECT_EQ(input().right, 634);
+    // The view around the wizard at (4, 4) keeps the pointer on the board squares in view.
+    EXPECT_EQ(input().left, (7 - 4) * 32 + 16);
+    EXPECT_EQ(input().right, 464);
     EXPECT_NE(tile[0], nullptr) << "the pictures are loaded";
     EXPECT_EQ(players, 2);
     EXPECT_EQ(strength_history[1][0], mon[1][0].power());
