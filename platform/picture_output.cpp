@@ -23,16 +23,12 @@ void palette_to_argb(const Palette& palette, uint32_t out[256]) {
 void indexed_to_argb(const uint8_t* pixels, int count, const uint32_t lut[256], uint32_t* out) {
   int i = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    // Eight indices per load. The game's screens are mostly runs of one colour (the ground,
-    // the panel, black): eight equal indices are one lookup and a fill.
+    // Eight indices per load: the table lookups and the stores are then all that is left.
+    // (Filling runs of one index at once was tried: on a board view, where such runs and mixed
+    // pixels alternate, the extra test costs more than it saves.)
     for (; i + 8 <= count; i += 8) {
       uint64_t v;
       std::memcpy(&v, pixels + i, sizeof v);
-      if (v == (v & 255) * 0x0101010101010101ull) {
-        const uint32_t c = lut[v & 255];
-        for (int j = 0; j < 8; ++j) out[i + j] = c;
-        continue;
-      }
       out[i] = lut[v & 255];
       out[i + 1] = lut[(v >> 8) & 255];
       out[i + 2] = lut[(v >> 16) & 255];

@@ -121,8 +121,8 @@ TEST(WindowFrameDraw, ScalesAndClips) {
   }
 }
 
-// The conversion takes eight pixels at a time and fills runs of one index at once: every
-// length, start and mix of runs must still give each pixel its own colour.
+// The conversion takes eight pixels at a time: every length, start and mix of runs must still
+// give each pixel its own colour, and nothing beyond the end may be written.
 TEST(WindowFrameDraw, ConversionGivesEveryPixelItsColour) {
   uint32_t lut[256];
   for (int i = 0; i < 256; ++i) lut[i] = 0xFF000000u | ((uint32_t(i) * 0x00010101u) ^ 0x00A05000u);
