@@ -197,7 +197,9 @@ TEST_F(BoardView, CreaturesOfOddPlayersAreMirroredOnePixelRight) {
     EXPECT_EQ(getpixel(c.at31, 224), 31);
     EXPECT_EQ(getpixel(c.atowner, 224), pcol[c.player]);
     // The unused side column keeps the ground (or stays off the square).
-    if (c.player % 2) EXPECT_EQ(getpixel(224, 224), 2);
+    if (c.player % 2) {
+      EXPECT_EQ(getpixel(224, 224), 2);
+    }
   }
 }
 
@@ -386,7 +388,9 @@ TEST_F(BoardView, YinyangPartsAreSizedByTheAlignment) {
     const int wdot = c.black_r / 5;
     EXPECT_EQ(getpixel(c.xb, c.yb), 15);
     EXPECT_EQ(getpixel(c.xb + wdot, c.yb), 15);
-    if (c.black_r > 3) EXPECT_EQ(getpixel(c.xb + wdot + 2, c.yb), 0);
+    if (c.black_r > 3) {
+      EXPECT_EQ(getpixel(c.xb + wdot + 2, c.yb), 0);
+    }
     // The outline ring and nothing outside it.
     EXPECT_EQ(getpixel(600, 5), 4);
     EXPECT_EQ(getpixel(600, 30 + 28), 99);
