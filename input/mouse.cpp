@@ -51,20 +51,28 @@ mouse::mouse() {
   // The store always holds a whole block, so that nothing ever puts back an unset one.
   save_block(0, 0, background);
 
-  load_picture("mouse0.dat", bitmap_0);
-  load_picture("mouse1.dat", bitmap_1);
-  load_picture("mouse2.dat", bitmap_2);
-  load_picture("mouse3.dat", bitmap_3);
+  try {
+    load_picture("mouse0.dat", bitmap_0);
+    load_picture("mouse1.dat", bitmap_1);
+    load_picture("mouse2.dat", bitmap_2);
+    load_picture("mouse3.dat", bitmap_3);
+  } catch (const ProgramExit&) {
+    release();  // a missing picture ends the program from inside the constructor
+    throw;
+  }
 
   current_map = bitmap_0;
 }
 
+void mouse::release() {
+  for (uint8_t** p : {&bitmap_0, &bitmap_1, &bitmap_2, &bitmap_3, &background}) {
+    delete[] *p;
+    *p = nullptr;
+  }
+}
+
 mouse::~mouse() {
-  delete[] bitmap_0;
-  delete[] bitmap_1;
-  delete[] bitmap_2;
-  delete[] bitmap_3;
-  delete[] background;
+  release();
   mousedrv::hide();
 }
 

@@ -59,6 +59,7 @@ class mouse {
   bool present = true;
 
  private:
+  void release();
   void put_picture(int ax, int ay, const uint8_t* which, int col) const;
 };
 

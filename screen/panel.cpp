@@ -72,16 +72,24 @@ screenmsgs::screenmsgs() {
   logsp = allocate();
   loga = allocate();
   logb = allocate();
-  load_picture("loga.dat", loga);
-  load_picture("logb.dat", logb);
-  load_picture("spells.dat", logsp);
+  try {
+    load_picture("loga.dat", loga);
+    load_picture("logb.dat", logb);
+    load_picture("spells.dat", logsp);
+  } catch (const ProgramExit&) {
+    release();  // a missing picture ends the program from inside the constructor
+    throw;
+  }
 }
 
-screenmsgs::~screenmsgs() {
-  delete[] logsp;
-  delete[] loga;
-  delete[] logb;
+void screenmsgs::release() {
+  for (uint8_t** p : {&logsp, &loga, &logb}) {
+    delete[] *p;
+    *p = nullptr;
+  }
 }
+
+screenmsgs::~screenmsgs() { release(); }
 
 void screenmsgs::logo() {
   settextstyle(0, 0, 1);

@@ -27,6 +27,11 @@ class screenmsgs {
  public:
   screenmsgs();
   ~screenmsgs();
+
+ private:
+  void release();
+
+ public:
   screenmsgs(const screenmsgs&) = delete;
   screenmsgs& operator=(const screenmsgs&) = delete;
 
