@@ -203,6 +203,8 @@ int spells() {
 
   s->usespace();
   mygetch();
+  // Off before the panel is cleared: the block kept under the pointer still shows the list.
+  m->bitmapoff();
   setfillstyle(SOLID_FILL, 0);
   bar(482, 0, 639, 479);
   s->logo();
