@@ -294,6 +294,40 @@ TEST_F(Casting, SummonsAskForASideInTheirColourAndIllusionsNeverRoll) {
   }
 }
 
+// The keypad may point off the board from its edge, or at a square somebody holds: the spell
+// is lost and nothing is written.
+TEST_F(Casting, SummonsOffTheBoardOrOntoATakenSquareAreLost) {
+  sq[7][7].whatside = NOBODY;
+  mon[0][0].x = 0;
+  sq[0][7] = {LAND_GROUND, 0, 0, NOBODY};
+  turn_of(0, 0);
+  creature(1, LION, 1, 7);
+  struct Case {
+    int spell;
+    int key;
+    int y;  // the refusal's second row, below the prompt
+  } cases[] = {
+      {32, '4', 410},  // a retainer, west of the board's edge
+      {32, '6', 410},  // onto the lion
+      {30, '7', 390},  // Mirror
+      {30, '6', 390},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spell);
+    SCOPED_TRACE(c.key);
+    const Snapshot before(true);
+    setfillstyle(SOLID_FILL, 0);
+    bar(481, 0, 639, 479);
+    key(c.key);
+    EXPECT_EQ(cast(c.spell, 1), -1);
+    EXPECT_TRUE(Snapshot(true) == before);
+    bool said = false;
+    for (int y = c.y; y < c.y + 8; ++y)
+      for (int x = 485; x < 640; ++x) said |= getpixel(x, y) != 0 && getpixel(x, y) != 20;
+    EXPECT_TRUE(said);
+  }
+}
+
 TEST_F(Casting, MirrorAsksWithBothHintsAndReflectsOnTheKeypadSquare) {
   bool prompt = false, hints = false;
   then([&] {
