@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/shared.h"
+#include "creatures/stats_file.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 
@@ -96,6 +97,7 @@ void load_picture(const char* name, uint8_t* into, size_t size) {
 }
 
 void readingfx() {
+  read_user_statistics();
   for (uint8_t** entry : store_entries()) {
     if (*entry) continue;
     *entry = new (std::nothrow) uint8_t[PICTURE_BYTES];

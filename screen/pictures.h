@@ -20,7 +20,8 @@ extern uint8_t* shroom[8];
 // closes graphics, prints one line naming the file and the folder, and exits with status 1.
 void load_picture(const char* name, uint8_t* into, size_t size = PICTURE_BYTES);
 
-// Loads the board pictures into their stores (allocating them on the first call).
+// Reads the players' creature statistics ("stats.dat", when there is one), then loads the
+// board pictures into their stores (allocating them on the first call).
 void readingfx();
 
 // Frees the stores (the exit with release).
