@@ -17,6 +17,7 @@
 #include "screen/panel.h"
 #include "screen/pictures.h"
 #include "sound/beeps.h"
+#include "turn/between_rounds.h"
 
 namespace vonde {
 
@@ -215,7 +216,7 @@ void pause_for_key() {
       pause_for_key();
       s->usespace();
     }
-    // tweenturns(): the between-round processing, which also ends the game
+    tweenturns();  // which also ends the game
   }
 }
 

@@ -62,9 +62,12 @@ TEST_F(TurnLoop, LivingPlayersCreaturesWithStatusOneToThreeActInSlotOrder) {
   });
   keys(std::string(13, ' '));
   EXPECT_EQ(run(), 99);
+  // The round's end buries wizard 2: its death window falls like "NEW TURN" and takes the last
+  // key, and player 0, the only one left, has won.
   EXPECT_EQ(log, (std::vector<std::string>{"pass", "next 0.0", "pass", "next 0.2", "pass",
                                            "next 0.3", "pass", "next 0.5", "turn 0", "pass",
-                                           "next 2.1", "turn 2", "pass", "next 0.0"}));
+                                           "next 2.1", "turn 2", "turn 2"}));
+  EXPECT_EQ(isalive[2], 0);
 }
 
 TEST_F(TurnLoop, ZeroMovesGoStraightToNextPieceAndSpaceEndsATurnWithMovesLeft) {

@@ -54,6 +54,9 @@ struct BlankPictures {
     for (const char* n : {"mouse0.dat", "mouse1.dat", "mouse2.dat", "mouse3.dat", "loga.dat",
                           "logb.dat", "spells.dat"})
       std::ofstream(dir / n, std::ios::binary) << blank;
+    // The death window and the end of the game read theirs when they open.
+    std::ofstream(dir / "Askull.dat", std::ios::binary) << blank;
+    std::ofstream(dir / "death.dat", std::ios::binary) << std::string(4 * PICTURE_BYTES, char(255));
   }
   ~BlankPictures() { fs::remove_all(dir); }
 };

@@ -1,0 +1,325 @@
+#include "turn/endings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "core/game_state.h"
+#include "core/random.h"
+#include "core/shared.h"
+#include "frontend/quitting.h"
+#include "input/mouse.h"
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "screen/board_view.h"
+#include "screen/panel.h"
+#include "screen/pictures.h"
+#include "sound/beeps.h"
+
+namespace vonde {
+
+namespace {
+
+// Death picture values: below 240 a colour, 248 the alignment colour of `curpla`, the rest
+// not drawn.
+constexpr int DEATH_OPAQUE = 240;
+constexpr int DEATH_ALIGNMENT = 248;
+
+constexpr int TEXT_GREY = 7;
+
+uint8_t* allocate(size_t bytes) {
+  uint8_t* p = new (std::nothrow) uint8_t[bytes];
+  if (!p) memerror();
+  return p;
+}
+
+int drawn_players() { return std::clamp<int>(players, 0, PLAYER_SLOTS); }
+
+std::string name_of(int p) { return std::string(pname[p], strnlen(pname[p], NAME_CHARS + 1)); }
+
+void text(int x, int y, const std::string& t) { outtextxy(x, y, t.c_str()); }
+
+// A letter per row: the charts' vertical captions.
+void downwards(int x, int y, const char* letters) {
+  for (int i = 0; letters[i]; ++i) text(x, y + 10 * i, std::string(1, letters[i]));
+}
+
+void chart_heading(const char* label, const char* label2) {
+  settextstyle(0, 0, 1);
+  setcolor(TEXT_GREY);
+  text(70, 110, "Here's how Death");
+  text(70, 120, label);
+  text(70, 130, label2);
+}
+
+const uint8_t* wizard_picture(int p) {
+  uint8_t g = mon[p][0].graphic;
+  return g < 26 ? tile[g] : nullptr;
+}
+
+// What became of a creature, as the winner's army row says it.
+const char* fate(uint8_t status) {
+  switch (status) {
+    case STATUS_GONE: return "  Gone";
+    case STATUS_REAL: return "  Alive";
+    case STATUS_ILLUSION: return "Illusion";
+    case STATUS_UNDEAD: return " Undead";
+    case STATUS_SHADE: return " Shade";
+    default: return nullptr;
+  }
+}
+
+void big(int x, int y, const uint8_t* picture, int size, int c) {
+  if (picture) bigtile(x, y, picture, size, c);
+}
+
+// The winner's creatures side by side, each over its fate, on a checkered strip; a winner
+// without creatures gets an empty strip four pixels wide.
+void army_row(int p) {
+  const int n = std::clamp<int>(moncounter[p], 0, CREATURE_SLOTS);
+  const int left = 336 - 32 * n;
+  const int right = left + 64 * n - 64;
+  setfillpattern(pattern, 2);
+  bar(left - 4, 236, right, 320);
+  setfillstyle(SOLID_FILL, 0);
+  bar(left - 4, 302, right, 312);
+  setcolor(TEXT_GREY);
+  rectangle(left - 4, 236, right, 320);
+  for (int i = 1; i < n; ++i) {
+    const monster& c = mon[p][i];
+    const int x = left + 64 * (i - 1);
+    big(x, 240, c.graphic < 26 ? tile[c.graphic] : nullptr, 2, pcol[p]);
+    setcolor(TEXT_GREY);
+    if (const char* f = fate(c.status)) text(x, 304, f);
+  }
+}
+
+// The four charts, in the order both endings show them.
+void statistics_pages(const char* trees, const char* trees2, const char* attacks,
+                      const char* attacks2, const char* strength) {
+  s->bargraph(luck_history, "rolled his dice;", "Overall player luck:");
+  s->graph(tree_history, trees, trees2);
+  s->graph(attack_history, attacks, attacks2);
+  s->graph(strength_history, strength, "Strength of players by turn:");
+}
+
+// The box both endings open with: black inside, thick grey frame; the thickness stays for the
+// charts.
+void ending_box(int bottom) {
+  setfillstyle(EMPTY_FILL, 0);
+  setcolor(TEXT_GREY);
+  setlinestyle(0, 0, THICK_WIDTH);
+  bar(100, 100, 540, bottom);
+  rectangle(100, 100, 540, bottom);
+}
+
+}  // namespace
+
+int chart_columns() { return std::clamp<int>(thisturn, 1, HISTORY_ROUNDS); }
+
+void screenmsgs::deathwindow(int ax, int ay, int bx, int by, int size) {
+  std::unique_ptr<uint8_t[]> picture(allocate(DEATH_PICTURE_BYTES));
+  load_picture("death.dat", picture.get(), DEATH_PICTURE_BYTES);
+  setfillstyle(SOLID_FILL, 0);
+  setcolor(15);
+  bar(ax, ay, bx, by);
+  rectangle(ax, ay, bx, by);
+  const int middle = (ax + bx) / 2;
+  for (int i = 0; i < DEATH_PICTURE_BYTES; ++i) {
+    const int v = picture[i];
+    int colour;
+    if (v < DEATH_OPAQUE)
+      colour = v;
+    else if (v == DEATH_ALIGNMENT)
+      colour = ORB_COLOUR + curpla;
+    else
+      continue;
+    const int px = middle - 32 * size + (i % 64) * size;
+    const int py = ay - 38 * size + (i / 64) * size;
+    setfillstyle(SOLID_FILL, colour);
+    bar(px, py, px + size - 1, py + size - 1);
+  }
+}
+
+void screenmsgs::decho(int player) {
+  if (m) m->bitmapoff();
+  deathwindow(120, 140, 370, 245, 1);
+  if (const uint8_t* picture = wizard_picture(player))
+    for (int i = 0; i < PICTURE_BYTES; ++i) {
+      const uint8_t v = picture[i];
+      if (v == 255) continue;
+      putpixel(130 + i % 32, 150 + i / 32, v == 254 ? pcol[player] : v);
+    }
+  settextstyle(0, 0, 3);
+  setcolor(pcol[player]);
+  text(165, 160, name_of(player));
+  setcolor(TEXT_GREY);
+  settextstyle(0, 0, 1);
+  static const char* const mourned[5] = {
+      "has met a horrible end!",     "He is sadly mourned by his", "devoted family and friends.",
+      "Wherever he is, everyone",    "hopes he is happy. *sniff*"};
+  static const char* const deserved[5] = {
+      "has met his just desserts!",    "Everyone in the vonde dances",
+      "on his grave.  There is a big", "party!  Wherever he is, it's",
+      "probably really, really hot..."};
+  const char* const* lines = kills[player] < 4 ? mourned : deserved;
+  for (int i = 0; i < 5; ++i) text(130, 190 + 10 * i, lines[i]);
+  downbip(3);
+  mygetch();
+  if (m) m->bitmapon(cursor, pcol[player]);
+}
+
+void screenmsgs::graph(const int16_t (*history)[HISTORY_ROUNDS], const char* label,
+                       const char* label2) {
+  deathwindow(50, 100, 590, 430, 2);
+  chart_heading(label, label2);
+  downwards(60, 150, "POWER");
+  text(480, 398, "T U R N");
+  line(80, 150, 80, 380);
+  line(80, 380, 550, 380);
+
+  // The histories stop at their last column: a longer game is drawn as its first fifty rounds,
+  // spread over the whole axis.
+  const int turns = chart_columns();
+  const double xscale = 520.0 / turns;
+  setcolor(3);
+  for (int i = 1; i <= turns - 2; ++i)
+    if (i % 5 == 0 || turns < 20) text(int(i * xscale) + 80, 386, std::to_string(i));
+
+  int largest = 0;
+  for (int p = 0; p < drawn_players(); ++p)
+    for (int j = 0; j < turns; ++j) largest = std::max<int>(largest, history[p][j]);
+  // Up to 250 points are drawn a pixel each; more are squeezed into the 250 pixels.
+  const double yscale = largest > 250 ? 250.0 / largest : 1.0;
+
+  for (int p = 0; p < drawn_players(); ++p) {
+    setcolor(pcol[p]);
+    int x = 80;
+    int y = int(380.0 - history[p][0] * yscale);
+    for (int j = 1; j < turns; ++j) {
+      const int nx = int(x + xscale);
+      const int ny = int(380.0 - history[p][j] * yscale);
+      line(x, y, nx, ny);
+      x = nx;
+      y = ny;
+    }
+  }
+  mygetch();
+}
+
+void screenmsgs::bargraph(const int16_t* numbers, const char* label, const char* label2) {
+  deathwindow(50, 100, 590, 430, 2);
+  chart_heading(label, label2);
+  downwards(60, 150, "PLUS");
+  downwards(60, 280, "MINUS");
+  text(440, 256, "P L A Y E R");
+  line(80, 150, 80, 380);
+  const int step = 470 / (2 * std::max(1, drawn_players()));
+  for (int p = 0; p < drawn_players(); ++p) {
+    setfillstyle(SOLID_FILL, pcol[p]);
+    // The jitter is drawn before the bar: the end wobbles by -10 to +9 pixels.
+    const int j = random(20);
+    bar((p + 1) * step + 80, 250, (p + 2) * step + 80, 250 - 10 * numbers[p] + j - 10);
+  }
+  setcolor(TEXT_GREY);
+  line(80, 250, 550, 250);
+  mygetch();
+}
+
+uint8_t* endalloc() {
+  // Held until it is filled: a missing file leaves through an exit that unwinds.
+  std::unique_ptr<uint8_t[]> skull(allocate(PICTURE_BYTES));
+  load_picture("Askull.dat", skull.get());
+  return skull.release();
+}
+
+void ending() {
+  std::unique_ptr<uint8_t[]> skull(endalloc());
+  int p = 0;
+  while (p < PLAYER_SLOTS - 1 && !isalive[p]) ++p;
+  curpla = uint8_t(p);
+  const std::string winner = name_of(p);
+
+  ending_box(380);
+  big(110, 110, wizard_picture(p), 2, pcol[p]);
+  settextstyle(0, 0, 3);
+  setcolor(pcol[p]);
+  text(175, 140, winner);
+  setcolor(TEXT_GREY);
+  settextstyle(0, 0, 2);
+  text(110, 190, "Is the sole survivor!");
+  settextstyle(0, 0, 1);
+  text(110, 220, "I guess that means we have a winner!");
+
+  army_row(p);
+
+  setcolor(TEXT_GREY);
+  settextstyle(0, 0, 2);
+  text(110, 330, "Successful acts of mayhem:");
+  settextstyle(0, 0, 1);
+  for (int i = 0; i < drawn_players(); ++i) {
+    setcolor(pcol[i]);
+    text(130 + 100 * i, 350, name_of(i));
+    text(200 + 100 * i, 350, std::to_string(kills[i]));
+  }
+  mygetch();
+
+  statistics_pages("treated the trees;", "Trees standing per turn:", "reaped his harvest;",
+                   "Attack power used per turn:", "weighed souls in the balance;");
+
+  setfillstyle(EMPTY_FILL, 0);
+  bar(0, 0, 639, 479);
+  bigtile(250, 130, skull.get(), 4, 0);
+  settextstyle(0, 0, 2);
+  setcolor(123);
+  text(320 - 8 * int(winner.size()), 280, winner);
+  settextstyle(0, 0, 1);
+  text(190, 300, "Is the victor... until next time...");
+  mygetch();
+  dimthegreys();
+  quit_after_end();
+}
+
+void endingtwo() {
+  std::unique_ptr<uint8_t[]> skull(endalloc());
+  ending_box(330);
+  settextstyle(0, 0, 3);
+  text(160, 110, "What Lunacy!!");
+  settextstyle(0, 0, 1);
+  text(110, 180, "All the wizards in the game have been destroyed in");
+  text(110, 190, "their childish and futile squabbling.  Justice and");
+  text(110, 200, "Truth hang their heads as they view the disaster. When");
+  text(110, 210, "oh when will people ever learn?");
+  bigtile(250, 230, skull.get(), 3, 0);
+  mygetch();
+
+  statistics_pages("defoliated his domain;", "Trees standing in any given turn:",
+                   "reaped his harvest;", "Attack power used in any given turn:",
+                   "allotted his gifts;");
+  quit_after_end();
+}
+
+void dimthegreys() {
+  if (random(3) != 0) {
+    // The grey ramp slides down to black, brightest entries last.
+    for (int k = 8; k > -32; k -= 3)
+      for (int e = 0; e < 16; ++e) {
+        int c = k + 3 * e;
+        if (c < 0 || c > 253) c = 0;
+        setrgbpalette(16 + e, c, c, c);
+      }
+    return;
+  }
+  for (int step = 0; step < 16; ++step) {
+    delay(50);
+    for (int x = 250; x <= 377; ++x)
+      for (int y = 130; y <= 257; ++y) {
+        const int v = getpixel(x, y);
+        if (v > 16) putpixel(x, y, v - 1);
+      }
+  }
+}
+
+}  // namespace vonde
