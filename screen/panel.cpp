@@ -293,7 +293,4 @@ void screenmsgs::usekeys() {
   outtextxy(210, 317, "select a square.");
 }
 
-// The help page comes with its own screen.
-void screenmsgs::help() {}
-
 }  // namespace vonde

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "input/mouse.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/system.h"
+#include "screen/panel.h"
+#include "screen/pictures.h"
+
+namespace vonde {
+namespace {
+
+int pixel(int x, int y) { return screen().pixels[y * SCREEN_W + x]; }
+
+class HelpPage : public ::testing::Test {
+ protected:
+  HeadlessBackend* hb = nullptr;
+  std::string old_dir;
+
+  void SetUp() override {
+    hb = &use_headless();
+    reset_game_state();
+    reset_graphics();
+    old_dir = data_dir();
+    set_data_dir(VONDE_TEST_DATA_DIR);
+    ::testing::internal::CaptureStdout();
+    m.emplace();
+    s.emplace();
+    ::testing::internal::GetCapturedStdout();
+    players = 2;
+    curpla = 1;
+    pcol[1] = 44;
+    cursor = 0;
+    setfillstyle(SOLID_FILL, 2);  // a board under the page
+    bar(0, 0, 480, 479);
+    input().move_to(400, 440);
+    m->wheremouse();
+    m->bitmapon(cursor, pcol[curpla]);
+  }
+  void TearDown() override {
+    hb->on_idle = nullptr;
+    s.reset();
+    m.reset();
+    set_data_dir(old_dir);
+    reset_game_state();
+  }
+};
+
+TEST_F(HelpPage, DrawsThePageWaitsForAKeyAndKeepsIt) {
+  bool pointer_hidden = false;
+  int waits = 0;
+  Rgb orb_before{};
+  hb->on_idle = [&] {
+    if (waits == 0) {
+      pointer_hidden = !m->bitmap_flag;
+      orb_before = screen().palette[247];
+    }
+    if (++waits == 10) input().push_key('?');
+  };
+  s->help();
+  EXPECT_TRUE(pointer_hidden) << "the pointer is off while the page shows";
+  EXPECT_EQ(waits, 10) << "waited for the key";
+  EXPECT_TRUE(input().keys.empty()) << "the key closes the page and goes no further";
+  EXPECT_NE(screen().palette[247], orb_before) << "the orbs pulse while the page waits";
+  EXPECT_TRUE(m->bitmap_flag) << "the pointer is back";
+  EXPECT_EQ(m->colour, 44);
+
+  // The window and its frame.
+  EXPECT_EQ(pixel(150, 100), 7);
+  EXPECT_EQ(pixel(330, 400), 7);
+  EXPECT_EQ(pixel(240, 400), 7);
+  EXPECT_EQ(pixel(152, 390), 0);
+  EXPECT_EQ(pixel(149, 250), 2) << "the board around it";
+
+  // The logo halves, enlarged twice.
+  for (auto [pic, left] : {std::pair{s->loga, 174}, {s->logb, 238}})
+    for (int i = 0; i < PICTURE_BYTES; i += 29) {
+      if (pic[i] == 255) continue;
+      EXPECT_EQ(pixel(left + 2 * (i % 32) + 1, 110 + 2 * (i / 32) + 1), pic[i] == 254 ? 0 : pic[i]);
+    }
+
+  // Every line in its colour; the entries end in their seventeenth column.
+  struct Line {
+    int y, colour;
+    bool entry;
+  } lines[] = {{180, 15, false}, {190, 7, true},  {200, 7, true},  {210, 7, true},
+               {220, 7, true},   {230, 7, true},  {240, 7, true},  {250, 7, true},
+               {260, 7, true},   {280, 15, false}, {290, 7, true}, {300, 7, true},
+               {320, 15, false}, {330, 7, true},  {340, 7, true},  {350, 7, true},
+               {370, 7, false},  {380, 7, false}};
+  for (const Line& l : lines) {
+    int first = -1, last = -1;
+    bool other = false;
+    for (int y = l.y; y < l.y + 8; ++y)
+      for (int x = 152; x < 329; ++x) {
+        int c = pixel(x, y);
+        if (c == 0) continue;
+        other |= c != l.colour;
+        if (first < 0 || x < first) first = x;
+        last = std::max(last, x);
+      }
+    EXPECT_FALSE(other) << l.y;
+    ASSERT_GE(first, 160) << l.y;
+    EXPECT_LT(first, 160 + (l.entry ? 16 : 8)) << l.y << ": starts at x 160";
+    if (l.entry) {
+      EXPECT_GE(last, 160 + 16 * 8) << l.y << ": the key name reaches the 17th column";
+      EXPECT_LT(last, 160 + 17 * 8) << l.y;
+    }
+  }
+  for (int y = 262; y < 280; ++y) EXPECT_EQ(pixel(200, y), 0) << "blank between the groups";
+}
+
+}  // namespace
+}  // namespace vonde
