@@ -8,6 +8,7 @@
 #include "core/setup.h"
 #include "core/shared.h"
 #include "core/state_dump.h"
+#include "frontend/setup_screen.h"
 #include "frontend/title.h"
 #include "input/mouse.h"
 #include "platform/graphics.h"
@@ -232,7 +233,8 @@ void game_entry(int argc, char** argv) {
   int j = read_command_line(argc, argv);
   m->unsetbounds();
   readingfx();
-  createitall(quick_setup(j, launch_options()));
+  const LaunchOptions& o = launch_options();
+  createitall(uint8_t(o.quick ? quick_setup(j, o) : frontend(j)));
   s->logo();
   turn_loop();
 }

@@ -1,0 +1,406 @@
+#include "frontend/setup_screen.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "core/game_state.h"
+#include "core/random.h"
+#include "core/setup.h"
+#include "core/shared.h"
+#include "frontend/quitting.h"
+#include "input/mouse.h"
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "screen/board_view.h"
+#include "screen/pictures.h"
+#include "sound/beeps.h"
+#include "spells/effects.h"
+
+namespace vonde {
+
+// Seventeen blanks on either side, so that the line scrolls in from the right of the window and
+// out at its left before it starts again.
+const char banner_text[] =
+    "                 "
+    "Welcome to vonde, the battle of wizards!   Written, drawn and tuned in the vonde "
+    "workshop.   Our thanks go to the brave play-testers who were turned into goblins for "
+    "science, to the patient speaker, which beeped on through every bug, and to the cat, "
+    "who sat on the keyboard at all the right moments.   Pick your number of players, the "
+    "size of the land, sound or silence, orbs or none, and your own creature statistics; "
+    "click a colour column to dress your wizard and a number box to name it.   Then choose "
+    "RANDOM PLAY for a spell book each, or EQUAL PLAY for the same book for everybody.   "
+    "May your dragons be real and your enemies' dragons illusions!   "
+    "                 ";
+
+namespace {
+
+constexpr int BANNER_BYTES = 900;
+static_assert(sizeof banner_text <= BANNER_BYTES, "the banner buffer holds the whole text");
+constexpr int BANNER_LAST_START = 610;  // the start index goes back to 0 after this
+constexpr int TRAIL = 27;               // pentagram trail entries 0..26
+
+std::unique_ptr<uint8_t[]> allocate(size_t bytes) {
+  std::unique_ptr<uint8_t[]> p(new (std::nothrow) uint8_t[bytes]);
+  if (!p) memerror();
+  return p;
+}
+
+void text(int x, int y, int colour, const char* t) {
+  setcolor(colour);
+  outtextxy(x, y, t);
+}
+
+void star_at(int x, int y, int colour) {
+  setcolor(colour);
+  moveto(x, y - 17);
+  penty(2, 0);
+}
+
+int pointer_x() { return m ? m->x : 0; }
+int pointer_y() { return m ? m->y : 0; }
+
+struct SetupScreen {
+  std::unique_ptr<uint8_t[]> star, lum, ky, banner;  // freed however the screen is left
+
+  // The banner's scroll: the pixel offset (a signed byte) and the first character shown.
+  int8_t offset = 8;
+  int start = 0;
+
+  // The trail of pentagrams behind the pointer, oldest first; entry 26 is the pointer itself.
+  int tx[TRAIL] = {}, ty[TRAIL] = {}, tc[TRAIL] = {};
+  bool remembered = false;
+  int rx = 0, ry = 0;
+
+  SetupScreen() {
+    star = allocate(PICTURE_BYTES);
+    lum = allocate(PICTURE_BYTES);
+    ky = allocate(PICTURE_BYTES);
+    banner = allocate(BANNER_BYTES);
+    std::memset(banner.get(), 0, BANNER_BYTES);
+    std::memcpy(banner.get(), banner_text, sizeof banner_text);
+    load_picture("star.dat", star.get());
+    load_picture("lum.dat", lum.get());
+    load_picture("ky.dat", ky.get());
+  }
+
+  void start_trail() {
+    for (int k = 0; k < TRAIL; ++k) {
+      tx[k] = pointer_x();
+      ty[k] = pointer_y();
+      tc[k] = k < 2 ? 15 : k % 16;
+    }
+  }
+
+  void draw_scene() {
+    setfillpattern(pattern, 0);
+    bar(0, 0, 640, 250);
+    if (m) {
+      m->unsetbounds();
+      m->wheremouse();
+    }
+    start_trail();
+
+    for (int n = 0; n < 10; ++n) {
+      int x = random(630);
+      int y = random(230);
+      bigtile(x, y, star.get(), 1, 0);
+    }
+
+    setfillpattern(pattern, 2);
+    bar(0, 250, 640, 480);
+
+    // The crowd, from the back rows to the front.
+    struct Row {
+      int count, step, y, size, first;
+    } rows[] = {{20, 32, 240, 1, 2}, {12, 64, 260, 2, 2}, {10, 96, 300, 3, 1}, {5, 128, 360, 4, 2}};
+    for (const Row& r : rows)
+      for (int i = 0; i < r.count; ++i) {
+        int picture = random(20) + r.first;
+        int colour = random(15);
+        bigtile(r.step * i, r.y, tile[picture], r.size, colour);
+      }
+
+    setfillstyle(SOLID_FILL, 0);
+    setcolor(15);
+    for (int y : {150, 250, 350}) niceellipse(125, y, 50, 30);
+    for (int y : {150, 225, 300, 375}) niceellipse(500, y, 70, 20);
+
+    bigtile(220, 20, lum.get(), 3, 0);
+    bigtile(316, 20, ky.get(), 3, 0);
+
+    settextstyle(0, 0, 1);
+    for (int i = 0; i < 4; ++i) {
+      const int x = 60 * i;
+      setfillstyle(SOLID_FILL, 0);
+      setcolor(15);
+      fillellipse(220 + x, 420, 10, 10);
+      const char number[2] = {char('1' + i), 0};
+      text(217 + x, 417, pcol[i], number);
+      for (int j = 0; j < 72; ++j) {
+        setfillstyle(SOLID_FILL, 32 + j);
+        bar(200 + x, 170 + 3 * j, 220 + x, 172 + 3 * j);
+      }
+      for (int k = 0; k < 10; ++k) {
+        setcolor(27 - k);
+        rectangle(200 + x - k, 170 - k, 220 + x + k, 382 + k);
+      }
+    }
+
+    setfillstyle(SOLID_FILL, 0);
+    bar(224, 104, 384, 134);
+    for (int k = 0; k < 5; ++k) {
+      setcolor(18 + k);
+      rectangle(224 - k, 104 - k, 384 + k, 134 + k);
+    }
+
+    setfillstyle(SOLID_FILL, 0);
+    niceellipse(155, 420, 45, 20);
+    niceellipse(55, 420, 48, 20);
+    niceellipse(570, 420, 40, 20);
+    niceellipse(480, 420, 40, 20);
+    niceellipse(50, 200, 35, 20);
+    niceellipse(590, 200, 35, 20);
+
+    const struct {
+      const char* t;
+      int x, y;
+    } labels[] = {
+        {"2 players", 90, 145},     {"3 players", 90, 245},    {"4 players", 90, 345},
+        {"Small vonde", 455, 145},  {"Normal vonde", 455, 220}, {"Large vonde", 455, 295},
+        {"Random vonde", 455, 370}, {"RANDOM PLAY", 12, 417},  {"EQUAL PLAY", 115, 417},
+        {"Orbs", 555, 415},         {"U.D.", 465, 415},        {"Sound", 32, 195},
+        {"Nosound", 567, 195},
+    };
+    for (const auto& l : labels) text(l.x, l.y, 14, l.t);
+
+    setfillstyle(SOLID_FILL, 0);
+    bar(31, 41, 139, 89);
+    bar(501, 41, 609, 89);
+    const struct {
+      int box_x, box_y;
+      const char* label;
+    } names[PLAYER_SLOTS] = {{40, 48, "1:"}, {40, 68, "2:"}, {510, 48, "3:"}, {510, 68, "4:"}};
+    for (int p = 0; p < PLAYER_SLOTS; ++p) {
+      const int bx = names[p].box_x, by = names[p].box_y;
+      setcolor(14);
+      rectangle(bx, by, bx + 90, by + 13);
+      outtextxy(bx + 2, by + 3, names[p].label);
+      outtextxy(bx + 18, by + 3, pname[p]);
+    }
+    for (int k = 0; k < 15; ++k) {
+      setcolor(30 - k);
+      rectangle(30 - k, 40 - k, 140 + k, 90 + k);
+      rectangle(500 - k, 40 - k, 610 + k, 90 + k);
+    }
+
+    setwritemode(XOR_PUT);
+    star_at(pointer_x(), pointer_y(), 12);
+    setwritemode(COPY_PUT);
+  }
+
+  void scroll_banner() {
+    if (--offset < 0) {
+      offset = 8;
+      if (++start > BANNER_LAST_START) start = 0;
+    }
+    setfillstyle(SOLID_FILL, 0);
+    bar(230, 113, 378, 125);
+    settextstyle(0, 0, 1);
+    const char* b = reinterpret_cast<const char*>(banner.get());
+    const int length = int(strnlen(b, BANNER_BYTES));
+    for (int k = 0; k < 17; ++k) {
+      const int at = start + k;
+      if (at >= length) break;  // past the end of the text: blank
+      const char one[2] = {b[at], 0};
+      text(offset + 8 * k + 233, 116, (k + start) % 24 + 32, one);
+    }
+    setfillstyle(SOLID_FILL, 0);
+    bar(230, 110, 238, 128);
+    bar(370, 110, 378, 128);
+  }
+
+  void ticks() {
+    mark(125, 150, players == 2 ? 32 : 0);
+    mark(125, 250, players == 3 ? 33 : 0);
+    mark(125, 350, players == 4 ? 34 : 0);
+    mark(500, 150, width == 15 ? 35 : 0);
+    mark(500, 225, width == 20 ? 36 : 0);
+    mark(500, 300, width == 25 ? 37 : 0);
+    mark(500, 375, width == 0 ? 38 : 0);
+    mark(570, 420, balls ? 39 : 0);
+    mark(480, 420, UD_MONSTERS ? 40 : 0);
+  }
+
+  void move_trail() {
+    const int x = pointer_x(), y = pointer_y();
+    const bool moved = !remembered || x != rx || y != ry;
+    if (!moved && tx[25] == tx[1] && ty[25] == ty[1]) {
+      delay(7);
+      return;
+    }
+    // Every pentagram is drawn once a frame in XOR and moves one entry down with its colour,
+    // so each place is drawn as often again as it was and the trail wipes itself out.
+    setwritemode(XOR_PUT);
+    tx[26] = x;
+    ty[26] = y;
+    for (int k = 1; k < TRAIL; ++k) {
+      star_at(tx[k], ty[k], tc[k]);
+      tx[k - 1] = tx[k];
+      ty[k - 1] = ty[k];
+      tc[k - 1] = tc[k];
+      tc[26] = tc[0];
+    }
+    setwritemode(COPY_PUT);
+    if (moved) {
+      remembered = true;
+      rx = x;
+      ry = y;
+    }
+  }
+
+  // One frame of the animation. Gives true when the screen is to be left as "RANDOM PLAY":
+  // only without a mouse, by Enter, since nothing could be clicked.
+  bool frame() {
+    scroll_banner();
+    if (kbhit()) {
+      int k = getch();
+      if (k == 'Q') quit_setup();
+      if (k == 13 && m && !m->present) return true;
+    }
+    ticks();
+    move_trail();
+    return false;
+  }
+
+  void choose_colour(int x, int y) {
+    const int i = (x - 200) / 60;
+    const int o = pcol[i];
+    setfillstyle(SOLID_FILL, o);
+    bar(205 + 60 * i, 170 + 3 * (o - 32), 215 + 60 * i, 172 + 3 * (o - 32));
+    const int n = (y - 170) / 3 + 32;
+    pcol[i] = uint8_t(n);
+    bip(n / 4 + 8);
+    setfillstyle(SOLID_FILL, 0);
+    bar(205 + 60 * i, 170 + 3 * (n - 32), 215 + 60 * i, 172 + 3 * (n - 32));
+    settextstyle(0, 0, 1);
+    const char number[2] = {char('1' + i), 0};
+    text(217 + 60 * i, 417, n, number);
+  }
+
+  // The targets of a click at (x, y). Gives the result of a play button, or -1 to go on.
+  int click(int x, int y) {
+    auto hit = [&](int cx, int cy, int within) { return range(x, y, cx, cy) < within; };
+    if (hit(125, 150, 20)) players = 2, bip(4);
+    if (hit(125, 250, 20)) players = 3, bip(5);
+    if (hit(125, 350, 20)) players = 4, bip(6);
+    if (hit(500, 150, 20)) width = height = 15, bip(7);
+    if (hit(500, 225, 20)) width = height = 20, bip(8);
+    if (hit(500, 300, 20)) width = height = 25, bip(9);
+    if (hit(500, 375, 20)) width = height = 0, bip(10);  // drawn when the screen is left
+    if (hit(50, 200, 15)) noisy = 1, bip(3);
+    if (hit(590, 200, 15)) noisy = 0, bip(3);
+    if (hit(570, 420, 15)) balls = int8_t(!balls), risingbip(3);
+    if (hit(480, 420, 15)) UD_MONSTERS = int16_t(!UD_MONSTERS), risingbip(4);
+    const struct {
+      int cx, cy, tx, ty;
+    } names[PLAYER_SLOTS] = {{42, 55, 58, 51}, {42, 75, 58, 71}, {512, 55, 528, 51},
+                             {512, 75, 528, 71}};
+    for (int p = 0; p < PLAYER_SLOTS; ++p)
+      if (hit(names[p].cx, names[p].cy, 10)) {
+        bip(5 + p);
+        getname(p, names[p].tx, names[p].ty);
+        bip(6 + p);
+      }
+    if (x > 200 && x < 440 && y > 170 && y < 450) choose_colour(x, y);
+    if (hit(155, 420, 15)) return 1;
+    if (hit(55, 420, 15)) return 0;
+    return -1;
+  }
+
+  int run() {
+    for (;;) {
+      while (!m || m->wheremouse() == tf::no) {
+        if (frame()) return 0;
+        idle_step();
+      }
+      int result = click(m->x, m->y);
+      if (result >= 0) return result;
+    }
+  }
+};
+
+}  // namespace
+
+void niceellipse(int x, int y, int xrad, int yrad) {
+  fillellipse(x, y, xrad, yrad);
+  for (int i = 0; i < 3; ++i) {
+    setcolor(27 - i);
+    ellipse(x, y, 0, 360, xrad + i, yrad + i);
+  }
+  setcolor(7);
+}
+
+void mark(int x, int y, int col) {
+  setcolor(col);
+  setlinestyle(0, 0, THICK_WIDTH);
+  const int tick[10] = {x - 21, y + 6, x, y + 12, x + 21, y + 6, x, y + 18, x - 21, y + 6};
+  drawpoly(5, tick);
+  setlinestyle(0, 0, NORM_WIDTH);
+}
+
+void getname(int player, int x, int y) {
+  char* name = pname[player];
+  const int px = pointer_x(), py = pointer_y();
+  setwritemode(XOR_PUT);
+  star_at(px, py, 14);  // marks the pointer while the keys are busy
+  setfillstyle(SOLID_FILL, 0);
+  settextstyle(0, 0, 1);
+  bar(x, y, x + 62, y + 8);
+
+  int blink = 0;
+  int c = 0;
+  while (c < NAME_CHARS) {
+    blink = (blink + 1) % 16;
+    setcolor(blink);
+    rectangle(x + 8 * c, y - 2, x + 8 * c + 8, y + 9);
+    delay(5);
+    rectangle(x + 8 * c, y - 2, x + 8 * c + 8, y + 9);
+    setcolor(pcol[player]);
+    if (kbhit()) {
+      const signed char k = static_cast<signed char>(getch());
+      if (k > 25 && k < 127) {
+        name[c] = k;
+        const char one[2] = {k, 0};
+        outtextxy(x + 8 * c, y, one);
+        ++c;
+      } else if (k == 8 && c > 0) {
+        --c;
+        bar(x + 8 * c, y, x + 8 * c + 8, y + 8);
+        name[c] = ' ';
+      } else if (k == 13) {
+        for (int i = c; i <= NAME_CHARS; ++i) name[i] = 0;
+        break;
+      }
+    }
+    idle_step();
+  }
+
+  star_at(px, py, 14);
+  setwritemode(COPY_PUT);
+  name[NAME_CHARS] = 0;
+}
+
+int frontend(int pl) {
+  SetupScreen screen;
+  setup_defaults(pl);
+  screen.draw_scene();
+  const int result = screen.run();
+  setup_finish();
+  setfillstyle(SOLID_FILL, 0);
+  bar(0, 0, 640, 480);
+  return result;
+}
+
+}  // namespace vonde

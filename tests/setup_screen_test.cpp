@@ -1,0 +1,528 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "core/game_state.h"
+#include "core/options.h"
+#include "core/random.h"
+#include "frontend/setup_screen.h"
+#include "input/mouse.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/system.h"
+#include "screen/pictures.h"
+
+namespace vonde {
+namespace {
+
+namespace fs = std::filesystem;
+
+int pixel(int x, int y) { return screen().pixels[y * SCREEN_W + x]; }
+
+// The set-up screen on the headless back end, fed one event at a time from its idle steps as a
+// player would give them: each event once the one before has been taken.
+class SetupScreen : public ::testing::Test {
+ protected:
+  HeadlessBackend* hb = nullptr;
+  std::string old_dir;
+
+  struct Event {
+    enum Kind { KEY, CLICK, MOVE, CALL } kind;
+    int a = 0, b = 0;
+    std::function<void()> call;
+  };
+  std::deque<Event> events;
+
+  void key(int k) { events.push_back({Event::KEY, k, 0, {}}); }
+  void type(const std::string& ks) {
+    for (char k : ks) key(static_cast<unsigned char>(k));
+  }
+  void click(int x, int y) { events.push_back({Event::CLICK, x, y, {}}); }
+  void move(int x, int y) { events.push_back({Event::MOVE, x, y, {}}); }
+  void then(std::function<void()> f) { events.push_back({Event::CALL, 0, 0, std::move(f)}); }
+  // Lets n frames go by.
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) then([] {});
+  }
+
+  void SetUp() override {
+    hb = &use_headless();
+    reset_game_state();
+    reset_graphics();
+    launch_options() = LaunchOptions{};
+    old_dir = data_dir();
+    set_data_dir(VONDE_TEST_DATA_DIR);
+    seed_random(99);
+  }
+  void TearDown() override {
+    hb->on_idle = nullptr;
+    m.reset();
+    release_pictures();
+    set_data_dir(old_dir);
+    events.clear();
+    reset_game_state();
+  }
+
+  // Makes the pointer and loads the pictures as the start-up does, then runs the screen.
+  // Gives its result, the exit status for a way out, or 99 when the events ran out first.
+  int run(int pl = 0) {
+    ::testing::internal::CaptureStdout();
+    m.emplace();
+    ::testing::internal::GetCapturedStdout();
+    readingfx();
+    hb->on_idle = [this] { step(); };
+    try {
+      return frontend(pl);
+    } catch (const ProgramExit& e) {
+      return e.status;
+    }
+  }
+
+  size_t tones_now() const { return hb->tones.size(); }
+  std::vector<unsigned> tones_since(size_t from) const {
+    std::vector<unsigned> v;
+    for (size_t i = from; i < hb->tones.size(); ++i)
+      if (hb->tones[i].hz) v.push_back(hb->tones[i].hz);
+    return v;
+  }
+
+ private:
+  void step() {
+    ASSERT_LT(hb->idle_steps, 100000u) << "the screen is stuck";
+    InputState& in = input();
+    if (!in.keys.empty() || in.press_count[0]) return;
+    while (!events.empty()) {
+      Event e = std::move(events.front());
+      events.pop_front();
+      switch (e.kind) {
+        case Event::CALL:
+          e.call();
+          return;
+        case Event::MOVE:
+          in.move_to(e.a, e.b);
+          return;
+        case Event::KEY:
+          in.push_key(e.a);
+          return;
+        case Event::CLICK:
+          in.move_to(e.a, e.b);
+          in.press(0);
+          return;
+      }
+    }
+    program_exit(99);
+  }
+};
+
+// The colour of the tick under an option: its lowest point, which no label covers.
+int tick(int x, int y) { return pixel(x, y + 18); }
+
+TEST_F(SetupScreen, StartsFromTheNamesGivenAndTheDefaults) {
+  struct Case {
+    int names, players;
+  } cases[] = {{0, 2}, {1, 2}, {2, 2}, {3, 3}, {4, 4}};
+  for (const Case& c : cases) {
+    SetUp();
+    frames(3);
+    then([&] {
+      for (int p = 2; p <= 4; ++p)
+        EXPECT_EQ(tick(125, 50 + 100 * (p - 1)), p == c.players ? 30 + p : 0) << c.names << " " << p;
+      EXPECT_EQ(tick(500, 150), 0);
+      EXPECT_EQ(tick(500, 225), 0);
+      EXPECT_EQ(tick(500, 300), 37) << "a large board to start with";
+      EXPECT_EQ(tick(500, 375), 0);
+      EXPECT_EQ(tick(570, 420), 39) << "orbs on";
+      EXPECT_EQ(tick(480, 420), 0) << "the creatures' own statistics";
+    });
+    click(55, 420);
+    EXPECT_EQ(run(c.names), 0) << c.names;
+    EXPECT_EQ(players, c.players);
+    EXPECT_EQ(width, 25);
+    EXPECT_EQ(height, 25);
+    EXPECT_EQ(maxmon, 29);
+    EXPECT_EQ(noisy, 0) << "sound starts off";
+    EXPECT_EQ(balls, 1);
+    EXPECT_EQ(UD_MONSTERS, 0);
+    const uint8_t colours[] = {35, 44, 61, 57};
+    for (int p = 0; p < PLAYER_SLOTS; ++p) {
+      EXPECT_EQ(pcol[p], colours[p]);
+      EXPECT_EQ(isalive[p], p < c.players ? 1 : 0);
+      if (p < c.players) {
+        EXPECT_TRUE(pgraph[p] == 0 || pgraph[p] == 1 || pgraph[p] == 23);
+      }
+    }
+    for (uint8_t v : screen().pixels) ASSERT_EQ(v, 0) << "the screen is cleared on the way out";
+    EXPECT_TRUE(events.empty());
+    TearDown();
+  }
+}
+
+TEST_F(SetupScreen, EveryTargetWithItsSound) {
+  struct Case {
+    const char* what;
+    int x, y;
+    std::function<bool()> done;
+    std::vector<unsigned> tones;  // the speaker, with the sound on
+  } cases[] = {
+      {"2 players", 125, 150, [] { return players == 2; }, {400}},
+      {"3 players", 125, 250, [] { return players == 3; }, {500}},
+      {"3 players, at the edge", 144, 250, [] { return players == 3; }, {500}},
+      {"just off 3 players", 145, 250, [] { return players == 4; }, {}},
+      {"4 players", 125, 350, [] { return players == 4; }, {600}},
+      {"Small vonde", 500, 150, [] { return width == 15 && height == 15; }, {700}},
+      {"Normal vonde", 500, 225, [] { return width == 20 && height == 20; }, {800}},
+      {"Large vonde", 510, 300, [] { return width == 25 && height == 25; }, {900}},
+      {"Random vonde", 500, 375, [] { return width == 0 && height == 0; }, {1000}},
+      {"Sound", 50, 200, [] { return noisy == 1; }, {300}},
+      {"Nosound", 590, 200, [] { return noisy == 0; }, {}},
+      {"Orbs", 570, 420, [] { return balls == 0; }, {500, 600, 700, 800, 900, 1000}},
+      {"U.D.", 480, 414, [] { return UD_MONSTERS == 1; }, {400, 500, 600, 700, 800, 900, 1000, 1100}},
+      {"nothing", 320, 60, [] { return players == 4 && width == 25 && balls == 1; }, {}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    size_t from = 0;
+    then([&] {
+      noisy = 1;
+      players = 4;  // so that every players button changes something
+      from = tones_now();
+    });
+    click(c.x, c.y);
+    then([&] {
+      EXPECT_TRUE(c.done()) << c.what;
+      EXPECT_EQ(tones_since(from), c.tones) << c.what;
+    });
+    click(155, 420);
+    EXPECT_EQ(run(), 1) << c.what << ": EQUAL PLAY";
+    EXPECT_TRUE(events.empty()) << c.what;
+    TearDown();
+  }
+}
+
+TEST_F(SetupScreen, BoardSizesAndTheRandomSides) {
+  click(500, 375);
+  click(500, 150);
+  click(125, 350);
+  click(55, 420);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(width, 15) << "a size chosen after the random one";
+  EXPECT_EQ(height, 15);
+  const int8_t sx[] = {4, 10, 10, 4}, sy[] = {4, 10, 4, 10};
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(pstartx[p], sx[p]) << p;
+    EXPECT_EQ(pstarty[p], sy[p]) << p;
+  }
+  TearDown();
+
+  // Random last: each side drawn on its own as the screen is left, width first.
+  SetUp();
+  click(500, 150);
+  click(500, 375);
+  then([] { seed_random(5); });
+  click(55, 420);
+  EXPECT_EQ(run(), 0);
+  seed_random(5);
+  const int w = random(20) + 10, h = random(20) + 10;
+  ASSERT_NE(w, h) << "pick a seed that tells the sides apart";
+  EXPECT_EQ(width, w);
+  EXPECT_EQ(height, h);
+  EXPECT_EQ(pstartx[1], w - 5);
+  EXPECT_EQ(pstarty[1], h - 5);
+}
+
+TEST_F(SetupScreen, ColourColumns) {
+  const int x2 = 205 + 60;  // the marker of column 2
+  // The pointer's trail is drawn over the columns: each check waits until it has moved on.
+  auto away = [&] {
+    move(600, 460);
+    frames(30);
+  };
+  then([] { noisy = 1; });
+  click(270, 200);  // column 2, the eleventh bar
+  away();
+  then([&] {
+    EXPECT_EQ(pcol[1], 42);
+    EXPECT_EQ(tones_since(0), std::vector<unsigned>{1800});
+    EXPECT_EQ(pixel(x2, 200), 0) << "the marker";
+    EXPECT_EQ(pixel(x2 + 10, 202), 0);
+    EXPECT_EQ(pixel(x2 - 2, 200), 42) << "the bar beside it";
+    EXPECT_EQ(pixel(x2, 203), 43) << "the next bar";
+    bool number = false;
+    for (int y = 417; y < 425; ++y)
+      for (int x = 277; x < 285; ++x) number |= pixel(x, y) == 42;
+    EXPECT_TRUE(number) << "the number in the new colour";
+  });
+  click(270, 230);
+  away();
+  then([&] {
+    EXPECT_EQ(pcol[1], 52);
+    EXPECT_EQ(pixel(x2, 200), 42) << "the old place painted back";
+    EXPECT_EQ(pixel(x2, 230), 0);
+  });
+  click(430, 440);  // below the ramp, in the column of a fourth player who does not play
+  click(55, 420);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(pcol[3], 122);
+  EXPECT_EQ(players, 2);
+}
+
+TEST_F(SetupScreen, NamesEndAtEightLettersOrEnter) {
+  struct Case {
+    std::vector<int> keys;
+    const char* name;
+    const char bytes[9];  // the whole field afterwards
+  } cases[] = {
+      {{'A', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}, "Abcdefgh", "Abcdefgh"},
+      {{8, 'Z', 'e', 'd', 13}, "Zed", "Zed"},
+      {{'A', 'b', 'x', 8, 'c', 13}, "Abc", "Abc"},
+      {{'A', 'b', 8, 8, 8, 13}, "", ""},
+      {{9, 200, 'J', 127, 'o', 13}, "Jo", "Jo"},
+      {{'A', 'b', 8, 13}, "A", "A"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    std::strcpy(pname[1], "Bellomar");
+    then([] { noisy = 1; });
+    click(42, 55);
+    for (int k : c.keys) key(k);
+    // Only back on the screen does this click count: an eight-letter name needs no Enter.
+    click(125, 250);
+    then([&] {
+      EXPECT_EQ(players, 3) << c.name;
+      EXPECT_EQ(tones_since(0), (std::vector<unsigned>{500, 600, 500})) << c.name;
+    });
+    click(55, 420);
+    EXPECT_EQ(run(), 0) << c.name;
+    EXPECT_STREQ(pname[0], c.name);
+    EXPECT_EQ(std::memcmp(pname[0], c.bytes, 9), 0) << c.name;
+    EXPECT_STREQ(pname[1], "Bellomar") << c.name << ": the next name untouched";
+    TearDown();
+  }
+}
+
+TEST_F(SetupScreen, TypedLettersShowInThePlayersColour) {
+  std::strcpy(pname[2], "Quennit");
+  click(512, 75);  // name 4
+  type("Wu");
+  then([] {
+    int in_colour = 0, in_14 = 0;
+    for (int y = 71; y < 79; ++y)
+      for (int x = 528; x < 544; ++x) in_colour += pixel(x, y) == 57;
+    for (int y = 51; y < 59; ++y)
+      for (int x = 528; x < 592; ++x) in_14 += pixel(x, y) == 14;
+    EXPECT_GT(in_colour, 10) << "the letters typed";
+    EXPECT_GT(in_14, 10) << "the other names in colour 14";
+  });
+  key(13);
+  click(55, 420);
+  EXPECT_EQ(run(), 0);
+  EXPECT_STREQ(pname[3], "Wu");
+}
+
+TEST_F(SetupScreen, QLeavesTheProgramOtherKeysAreIgnored) {
+  type("xq ");
+  then([] { EXPECT_TRUE(input().keys.empty()); });
+  key('Q');
+  EXPECT_EQ(run(), 0);
+  EXPECT_FALSE(hb->graphics_open);
+  EXPECT_EQ(tile[0], nullptr) << "the pictures were freed";
+  EXPECT_EQ(isalive[0], 0) << "no game was set up";
+}
+
+TEST_F(SetupScreen, AClickOnNothingGoesBackToTheAnimation) {
+  std::vector<uint8_t> banner_before;
+  auto banner = [] {
+    std::vector<uint8_t> v;
+    for (int y = 113; y <= 125; ++y)
+      for (int x = 238; x < 370; ++x) v.push_back(uint8_t(pixel(x, y)));
+    return v;
+  };
+  then([] { noisy = 1; });
+  frames(30);
+  click(320, 60);  // the logo
+  then([&] {
+    EXPECT_TRUE(tones_since(0).empty());
+    banner_before = banner();
+  });
+  frames(20);
+  then([&] { EXPECT_NE(banner(), banner_before) << "the banner still scrolls"; });
+  click(125, 350);
+  click(55, 420);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(players, 4);
+  EXPECT_EQ(width, 25);
+}
+
+// Each pentagram is drawn once a frame in XOR and takes its colour down the trail with it, so
+// a trail that has caught up with a still pointer leaves nothing behind but the star at it.
+TEST_F(SetupScreen, TheTrailWipesItselfOut) {
+  std::vector<uint8_t> before;
+  frames(40);
+  then([&] { before.assign(screen().pixels.begin(), screen().pixels.end()); });
+  for (int x = 320; x <= 400; x += 8) move(x, 330);
+  frames(40);
+  then([&] {
+    auto near = [](int x, int y, int cx, int cy) {
+      return x > cx - 22 && x < cx + 22 && y > cy - 22 && y < cy + 16;
+    };
+    int changed = 0, at_pointer = 0;
+    for (int y = 0; y < SCREEN_H; ++y)
+      for (int x = 0; x < SCREEN_W; ++x) {
+        if (y >= 110 && y <= 128 && x >= 230 && x <= 378) continue;  // the banner
+        bool differs = screen().pixels[y * SCREEN_W + x] != before[y * SCREEN_W + x];
+        if (near(x, y, 400, 330))
+          at_pointer += differs;
+        else if (!near(x, y, 320, 240))
+          changed += differs;
+      }
+    EXPECT_EQ(changed, 0) << "pixels left behind by the trail";
+    EXPECT_GT(at_pointer, 0) << "the pointer's star";
+  });
+  click(55, 420);
+  EXPECT_EQ(run(), 0);
+}
+
+TEST_F(SetupScreen, WithoutAMouseEnterPlays) {
+  hb->mouse_present = false;
+  frames(5);
+  type("x");
+  key(13);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(players, 2);
+  EXPECT_EQ(isalive[1], 1);
+}
+
+TEST(SetupDrawing, NiceEllipseAndMark) {
+  use_headless();
+  reset_graphics();
+  setfillstyle(SOLID_FILL, 0);
+  setcolor(15);
+  niceellipse(100, 100, 50, 30);
+  EXPECT_EQ(getcolor(), 7);
+  EXPECT_EQ(pixel(100, 100), 0);
+  EXPECT_EQ(pixel(150, 100), 27);
+  EXPECT_EQ(pixel(151, 100), 26);
+  EXPECT_EQ(pixel(152, 100), 25);
+  EXPECT_EQ(pixel(100, 68), 25);
+  EXPECT_EQ(pixel(153, 100), 0);
+
+  mark(300, 200, 33);
+  for (auto [x, y] : {std::pair{279, 206}, {300, 212}, {321, 206}, {300, 218}, {300, 219},
+                      {300, 217}, {290, 209}})
+    EXPECT_EQ(pixel(x, y), 33) << x << "," << y;
+  EXPECT_EQ(pixel(300, 215), 0) << "the tick is open between its two strokes";
+  setcolor(7);
+  line(400, 100, 400, 120);
+  EXPECT_EQ(pixel(401, 110), 0) << "one pixel wide again";
+  mark(300, 200, 0);
+  for (uint8_t v : screen().pixels) ASSERT_TRUE(v == 0 || v == 25 || v == 26 || v == 27 || v == 7);
+}
+
+// The set-up as a player meets it, through the program and its scripts.
+class SetupScript : public ::testing::Test {
+ protected:
+  fs::path out;
+  std::string output;
+
+  void SetUp() override {
+    out = fs::temp_directory_path() /
+          ("vonde_setup_script_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(out);
+  }
+  void TearDown() override { fs::remove_all(out); }
+
+  int play(const std::string& script, const std::string& args, int seed = 5) {
+    fs::remove_all(out);
+    output.clear();
+    std::string cmd = std::string(VONDE_EXE) + " --headless --script " VONDE_SOURCE_DIR
+                      "/tests/scripts/" + script + " --out " + out.string() + " --seed " +
+                      std::to_string(seed) + " --data-dir " VONDE_TEST_DATA_DIR " " + args + " 2>&1";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    int st = pclose(p);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  nlohmann::json dump(const std::string& name) {
+    std::ifstream f(out / (name + ".json"));
+    return nlohmann::json::parse(f, nullptr, false);
+  }
+};
+
+TEST_F(SetupScript, PlayersFromTheNames) {
+  struct Case {
+    const char* args;
+    int players;
+    nlohmann::json alive;
+  } cases[] = {{"", 2, {1, 1, 0, 0}}, {"Ann Bob Cy", 3, {1, 1, 1, 0}}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(play("setup_players.txt", c.args), 3) << output;
+    EXPECT_EQ(dump("setup")["players"], c.players) << c.args;
+    EXPECT_EQ(dump("setup")["isalive"], nlohmann::json({0, 0, 0, 0})) << "still choosing";
+    nlohmann::json game = dump("game");
+    EXPECT_EQ(game["players"], c.players) << c.args;
+    EXPECT_EQ(game["isalive"], c.alive) << c.args;
+    EXPECT_EQ(game["width"], 25);
+  }
+}
+
+TEST_F(SetupScript, RandomThenSmallGivesFifteen) {
+  ASSERT_EQ(play("setup_sizes.txt", ""), 3) << output;
+  EXPECT_EQ(dump("random")["width"], 0);
+  EXPECT_EQ(dump("game")["width"], 15);
+  EXPECT_EQ(dump("game")["height"], 15);
+}
+
+TEST_F(SetupScript, RandomLastGivesTwoSidesOfTheirOwn) {
+  std::set<std::pair<int, int>> sizes;
+  bool differ = false;
+  for (int seed : {1, 2, 3, 4, 5}) {
+    ASSERT_EQ(play("setup_random_last.txt", "", seed), 3) << output;
+    int w = dump("game")["width"], h = dump("game")["height"];
+    EXPECT_GE(w, 10);
+    EXPECT_LE(w, 29);
+    EXPECT_GE(h, 10);
+    EXPECT_LE(h, 29);
+    differ |= w != h;
+    sizes.insert({w, h});
+  }
+  EXPECT_TRUE(differ) << "width and height are drawn each on its own";
+  EXPECT_GT(sizes.size(), 1u);
+}
+
+TEST_F(SetupScript, NamesTypedAndBackspaceAtTheStart) {
+  // An eight-letter name ends by itself; otherwise the click on the second name would never be
+  // taken and the run would stop with status 4.
+  ASSERT_EQ(play("setup_names.txt", ""), 3) << output;
+  EXPECT_EQ(dump("game")["pname"], nlohmann::json({"Abcdefgh", "Zed", "Quennit", "Dravik"}));
+}
+
+TEST_F(SetupScript, AClickOnNothing) {
+  ASSERT_EQ(play("setup_nothing.txt", ""), 3) << output;
+  nlohmann::json before = dump("before"), after = dump("after");
+  for (const char* k : {"players", "width", "height", "noisy", "balls", "UD_MONSTERS", "pcol", "pname"})
+    EXPECT_EQ(before[k], after[k]) << k;
+  EXPECT_EQ(dump("game")["players"], 4) << "the screen went on taking clicks";
+}
+
+TEST_F(SetupScript, QQuits) {
+  EXPECT_EQ(play("setup_quit.txt", ""), 0) << output;
+  nlohmann::json final = dump("final");
+  ASSERT_FALSE(final.is_discarded());
+  EXPECT_EQ(final["isalive"], nlohmann::json({0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace vonde
