@@ -18,6 +18,7 @@
 #include "screen/panel.h"
 #include "screen/pictures.h"
 #include "sound/beeps.h"
+#include "spells/spell_book.h"
 #include "turn/between_rounds.h"
 
 namespace vonde {
@@ -131,12 +132,14 @@ void dispatch(int c) {
       break;
     case 's':
       if (current().spellnum && !spelt) {
-        // spells(), with the spell book
+        spells();
         s->plecho(curpla);
         s->modecho(1);
         s->mecho(curpla, curmon);
         ++spelt;
-      }  // else the no-spells notice, with the spell book
+      } else {
+        nospells();
+      }
       break;
     case 't':
       if (current().fly) {

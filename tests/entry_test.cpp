@@ -88,20 +88,33 @@ TEST_F(TurnLoop, KeysWithoutMeaningAndRefusedCommandsCostNothing) {
     seen_moves.push_back(moves);
     seen_spelt.push_back(spelt);
   };
-  then([] { add(0, 1, LICH, STATUS_REAL); });
+  then([] {
+    add(0, 1, LICH, STATUS_REAL);
+    // Books whose last entry is used: casting it does nothing and asks for nothing.
+    mon[0][0].spellnum = 2;
+    mon[0][0].spells[0] = 99;
+    mon[0][0].spells[1] = 0;
+    mon[0][1].spellnum = 1;
+    mon[0][1].spells[0] = 0;
+  });
   then(note);
   for (char k : std::string("z5Xf")) {  // "f" without shots shows a notice only
     key(k);
     then(note);
   }
-  key('s');  // the wizard's book: once a turn
+  key('s');          // the wizard's book: once a turn
+  click(240, 240);   // the highlighted last entry
+  key(' ');          // after the spell
   then(note);
-  key('s');
+  key('s');  // the refusal box, until a key
+  key('x');
   then(note);
   key(' ');
   key(' ');
   then(note);  // the Lich's turn: its own spell again
   key('s');
+  click(240, 240);
+  key(' ');
   then(note);
   EXPECT_EQ(run(), 99);
   EXPECT_EQ(seen_moves, (std::vector<int>{2, 2, 2, 2, 2, 2, 2, 2, 2}));

@@ -29,6 +29,27 @@
 
 namespace vonde::test {
 
+// 1 when `text` stands at (x, y) in colour `colour`: every pixel its glyphs light has it.
+inline bool text_shown(int x, int y, const char* text, int colour) {
+  const auto saved = g_screen.pixels;
+  const int w = int(std::strlen(text)) * 8;
+  for (int py = y; py < y + 8; ++py)
+    for (int px = x; px < x + w; ++px) putpixel(px, py, 0);
+  const int old = getcolor();
+  setcolor(1);
+  outtextxy(x, y, text);
+  setcolor(old);
+  std::vector<size_t> lit;
+  for (int py = y; py < y + 8; ++py)
+    for (int px = x; px < x + w && px < SCREEN_W; ++px)
+      if (getpixel(px, py) == 1) lit.push_back(size_t(py * SCREEN_W + px));
+  g_screen.pixels = saved;
+  if (lit.empty()) return false;
+  for (size_t i : lit)
+    if (g_screen.pixels[i] != colour) return false;
+  return true;
+}
+
 class BookTest : public ::testing::Test {
  protected:
   HeadlessBackend* hb = nullptr;
@@ -167,25 +188,8 @@ class BookTest : public ::testing::Test {
 
   // --- what the screen and the speaker show
 
-  // 1 when `text` stands at (x, y) in colour `colour`: every pixel its glyphs light has it.
   static bool shows(int x, int y, const char* text, int colour) {
-    const auto saved = g_screen.pixels;
-    const int w = int(std::strlen(text)) * 8;
-    for (int py = y; py < y + 8; ++py)
-      for (int px = x; px < x + w; ++px) putpixel(px, py, 0);
-    const int old = getcolor();
-    setcolor(1);
-    outtextxy(x, y, text);
-    setcolor(old);
-    std::vector<size_t> lit;
-    for (int py = y; py < y + 8; ++py)
-      for (int px = x; px < x + w && px < SCREEN_W; ++px)
-        if (getpixel(px, py) == 1) lit.push_back(size_t(py * SCREEN_W + px));
-    g_screen.pixels = saved;
-    if (lit.empty()) return false;
-    for (size_t i : lit)
-      if (g_screen.pixels[i] != colour) return false;
-    return true;
+    return text_shown(x, y, text, colour);
   }
 
   // How many times `hz` started sounding since tone `from` of the log; with `ms`, only the

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "game_fixture.h"
 #include "spell_book_fixture.h"
 #include "spells/spell_book.h"
 
@@ -340,6 +341,37 @@ TEST_F(SpellChoice, RefusalBoxWaitsForAKeyAndGoesAway) {
   EXPECT_TRUE(shown);
   EXPECT_FALSE(shows(190, 262, "No spells are", 7));
   EXPECT_TRUE(input().keys.empty());
+}
+
+// Through the turn loop: "s" opens the book; the last spell of a book closes it, and a later
+// turn's "s" gets the refusal box.
+class BookInPlay : public test::GameTest {};
+
+TEST_F(BookInPlay, TheLastSpellClosesTheBookForLaterTurns) {
+  int spellnum_after = -1;
+  bool refused = false;
+  then([] {
+    std::memset(mon[0][0].spells, 0, sizeof mon[0][0].spells);
+    mon[0][0].spellnum = 3;
+    mon[0][0].spells[2] = 13;
+  });
+  key('s');
+  click(240, 240);  // the pointer is below the list: its last row
+  key(' ');         // after the spell
+  then([&] { spellnum_after = mon[0][0].spellnum; });
+  key(' ');  // the wizard's turn is over
+  key('x');  // "NEXT PIECE"
+  key('x');  // "NEW TURN"
+  key(' ');  // the other wizard passes
+  key('x');
+  key('x');
+  then([&] { EXPECT_EQ(thisturn, 1); });
+  key('s');
+  then([&] { refused = test::text_shown(190, 262, "No spells are", 7); });
+  key('x');
+  EXPECT_EQ(run(), 99);
+  EXPECT_EQ(spellnum_after, 0);
+  EXPECT_TRUE(refused);
 }
 
 }  // namespace
