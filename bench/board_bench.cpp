@@ -7,7 +7,12 @@
 
 #include "bench/bench_pictures.h"
 #include "bench/bench_stats.h"
+#include "core/game_state.h"
 #include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/system.h"
+#include "screen/board_view.h"
+#include "screen/pictures.h"
 
 namespace vonde {
 namespace {
@@ -49,6 +54,58 @@ void BM_BoardView225PicturesOpaque(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BoardView225PicturesOpaque)->Unit(benchmark::kMicrosecond)->Apply(with_min_statistic);
+
+// The same 225 pictures through the row-at-a-time picture operation.
+void BM_BoardView225PicturesByRows(benchmark::State& state) {
+  const auto& pictures = bench_pictures();
+  if (pictures.empty()) {
+    state.SkipWithError("no pictures in " VONDE_BENCH_DATA_DIR);
+    return;
+  }
+  reset_graphics();
+  for (auto _ : state) {
+    for (int sy = 0; sy < 15; ++sy)
+      for (int sx = 0; sx < 15; ++sx)
+        putpicture32(sx * 32, sy * 32, pictures[(sy * 15 + sx) % pictures.size()].data(),
+                     ((sx + sy) & 1) != 0, 254, 9 + (sx + sy) % 4, -1, 0);
+    benchmark::DoNotOptimize(g_screen.pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_BoardView225PicturesByRows)->Unit(benchmark::kMicrosecond)->Apply(with_min_statistic);
+
+// The game's own board view: every square with terrain, most of them with a creature of one of
+// four players, drawn by drawmap with the real pictures.
+void BM_DrawmapFullView(benchmark::State& state) {
+  use_headless();
+  reset_graphics();
+  reset_game_state();
+  set_data_dir(VONDE_BENCH_DATA_DIR);
+  readingfx();
+  width = height = 15;
+  players = 4;
+  for (int x = 0; x < 15; ++x)
+    for (int y = 0; y < 15; ++y) {
+      square& q = sq[x][y];
+      q.land = uint8_t(1 + (x + 2 * y) % 8);
+      q.whose = uint8_t((x + y) % 4);
+      q.whatside = NOBODY;
+      int slot = 1 + (x * 15 + y) % 28, p = (x + y) % 4;
+      if ((x + y) % 5 != 0) {
+        q.whatside = uint8_t(p);
+        q.whatmonster = uint8_t(slot);
+        mon[p][slot].graphic = uint8_t((x * 7 + y) % 26);
+        mon[p][slot].status = STATUS_REAL;
+      }
+    }
+  for (auto _ : state) {
+    drawmap(7, 7);
+    benchmark::DoNotOptimize(g_screen.pixels.data());
+    benchmark::ClobberMemory();
+  }
+  release_pictures();
+}
+BENCHMARK(BM_DrawmapFullView)->Unit(benchmark::kMicrosecond)->Apply(with_min_statistic);
 
 }  // namespace
 }  // namespace vonde

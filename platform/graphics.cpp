@@ -528,4 +528,43 @@ void putimage(int left, int top, const void* store, int op) {
     }
 }
 
+
+void putpicture32(int x, int y, const uint8_t* pic, bool mirrored, int from1, int to1, int from2,
+                  int to2) {
+  // 255 never needs replacing (it is never drawn), so it stands for "no replacement".
+  const uint8_t f1 = from1 < 0 ? 255 : uint8_t(from1), t1 = uint8_t(to1);
+  const uint8_t f2 = from2 < 0 ? 255 : uint8_t(from2), t2 = uint8_t(to2);
+  const int left = mirrored ? x + 1 : x;
+  if (left < 0 || y < 0 || left + 32 > SCREEN_W || y + 32 > SCREEN_H) {
+    for (int i = 0; i < 1024; ++i) {
+      uint8_t v = pic[i];
+      if (v == 255) continue;
+      v = v == f1 ? t1 : v == f2 ? t2 : v;
+      const int c = i % 32;
+      putpixel(mirrored ? x + 32 - c : x + c, y + i / 32, v);
+    }
+    return;
+  }
+  for (int r = 0; r < 32; ++r) {
+    uint8_t* d = &g_screen.pixels[(y + r) * SCREEN_W + left];
+    const uint8_t* s = pic + r * 32;
+    uint8_t reversed[32];
+    if (mirrored) {
+      for (int k = 0; k < 32; k += 8) {  // eight bytes at a time, byte order swapped
+        uint64_t w;
+        std::memcpy(&w, s + k, 8);
+        w = __builtin_bswap64(w);
+        std::memcpy(reversed + 24 - k, &w, 8);
+      }
+      s = reversed;
+    }
+    // Branch-free, so that the compiler can do a whole row at once.
+    for (int k = 0; k < 32; ++k) {
+      const uint8_t v = s[k];
+      const uint8_t out = v == f1 ? t1 : v == f2 ? t2 : v;
+      d[k] = v == 255 ? d[k] : out;
+    }
+  }
+}
+
 }  // namespace vonde

@@ -43,6 +43,14 @@ inline void putpixel(int x, int y, int c) {
 }
 int getpixel(int x, int y);          // 0 off the screen
 
+// A 32 x 32 picture (1024 bytes, row by row): 255 is not drawn, the value `from1` becomes `to1`
+// and `from2` becomes `to2` (a `from` of -1 replaces nothing), any other value is its own
+// colour. Mirrored, column c goes to x + 32 - c. The result is that of putting the pixels one by
+// one; a picture wholly on the screen is put a row at a time, which is what keeps a whole board
+// view cheap.
+void putpicture32(int x, int y, const uint8_t* pic, bool mirrored, int from1, int to1, int from2,
+                  int to2);
+
 // Colours and styles.
 enum FillStyle { EMPTY_FILL = 0, SOLID_FILL = 1 };
 enum WriteMode { COPY_PUT = 0, XOR_PUT = 1 };

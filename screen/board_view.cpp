@@ -16,19 +16,13 @@ constexpr int TRANSPARENT = 255;
 constexpr int OWNER = 254;
 constexpr int NO_SUBSTITUTE = -1;
 
-// Puts a picture pixel by pixel in picture order. A mirrored picture has column c at
-// px + 32 - c, so it lands one pixel to the right of the unmirrored one. `owner` and `orb`
-// replace the values 254 and 247 where given. A store entry that was never loaded draws nothing.
+// Puts a picture as if pixel by pixel. A mirrored picture has column c at px + 32 - c, so it
+// lands one pixel to the right of the unmirrored one. `owner` and `orb` replace the values 254
+// and 247 where given. A store entry that was never loaded draws nothing.
 void put_picture(const uint8_t* pic, int px, int py, bool mirror, int owner, int orb) {
   if (!pic) return;
-  for (int i = 0; i < PICTURE_BYTES; ++i) {
-    int v = pic[i];
-    if (v == TRANSPARENT) continue;
-    if (v == OWNER && owner != NO_SUBSTITUTE) v = owner;
-    else if (v == ORB_COLOUR && orb != NO_SUBSTITUTE) v = orb;
-    int c = i % 32, r = i / 32;
-    putpixel(mirror ? px + 32 - c : px + c, py + r, v);
-  }
+  putpicture32(px, py, pic, mirror, owner == NO_SUBSTITUTE ? -1 : OWNER, owner,
+               orb == NO_SUBSTITUTE ? -1 : ORB_COLOUR, orb);
 }
 
 // A shade: only the black pixels of its picture, in grey.

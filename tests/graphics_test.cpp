@@ -128,6 +128,40 @@ TEST_F(Graphics, PixelsOffTheScreenAreIgnored) {
   EXPECT_EQ(getpixel(SCREEN_W - 1, SCREEN_H - 1), 9);
 }
 
+// Row-at-a-time pictures must give exactly what putting their pixels one by one gives, also
+// mirrored and where the screen's edges cut them.
+TEST_F(Graphics, PictureGivesTheSamePixelsAsPuttingThemOneByOne) {
+  uint8_t pic[1024];
+  for (int i = 0; i < 1024; ++i) pic[i] = uint8_t((i * 37 + i / 32) % 256);  // every value, 254 and 247 too
+  struct Case {
+    int x, y;
+    bool mirrored;
+    int from1, to1, from2, to2;
+  };
+  const Case cases[] = {
+      {100, 50, false, 254, 35, 247, 249}, {100, 50, true, 254, 44, -1, 0},
+      {0, 0, true, -1, 0, -1, 0},          {607, 448, true, 254, 61, 247, 248},
+      {608, 448, false, 254, 57, -1, 0},   {-20, -5, false, 254, 35, 247, 250},
+      {630, 470, true, 247, 1, 254, 2},    {-31, 100, true, 254, 35, -1, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> expected(SCREEN_W * SCREEN_H);
+    for (size_t i = 0; i < expected.size(); ++i) expected[i] = uint8_t(i % 251);
+    std::memcpy(g_screen.pixels.data(), expected.data(), expected.size());
+    for (int i = 0; i < 1024; ++i) {
+      int v = pic[i];
+      if (v == 255) continue;
+      if (v == c.from1) v = c.to1;
+      else if (v == c.from2) v = c.to2;
+      int col = i % 32, x = c.mirrored ? c.x + 32 - col : c.x + col, y = c.y + i / 32;
+      if (x >= 0 && x < SCREEN_W && y >= 0 && y < SCREEN_H) expected[y * SCREEN_W + x] = uint8_t(v);
+    }
+    putpicture32(c.x, c.y, pic, c.mirrored, c.from1, c.to1, c.from2, c.to2);
+    EXPECT_EQ(0, std::memcmp(g_screen.pixels.data(), expected.data(), expected.size()))
+        << "picture at " << c.x << "," << c.y << (c.mirrored ? " mirrored" : "");
+  }
+}
+
 TEST_F(Graphics, BarFillsBothCornersWithoutOutline) {
   setcolor(4);
   setfillstyle(SOLID_FILL, 2);
