@@ -8,12 +8,16 @@
 #include "core/setup.h"
 #include "core/shared.h"
 #include "core/state_dump.h"
+#include "frontend/quitting.h"
 #include "frontend/setup_screen.h"
 #include "frontend/title.h"
 #include "input/mouse.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
+#include "play/flying.h"
 #include "play/selection.h"
+#include "play/shooting.h"
+#include "play/walking.h"
 #include "screen/board_view.h"
 #include "screen/panel.h"
 #include "screen/pictures.h"
@@ -62,37 +66,6 @@ int read_command_line(int argc, char** argv) {
   return j;
 }
 
-// "!" at a pause: out at once, the boss screen in place of the game.
-[[noreturn]] void quick_exit() {
-  closegraph();
-  show_memory_listing();
-  program_exit(0);
-}
-
-// "!" during a creature's commands.
-[[noreturn]] void boss_key() {
-  closegraph();
-  clrscr();
-  show_memory_listing();
-  m->unsetbounds();
-  program_exit(0);
-}
-
-// "Q": the orderly way out.
-[[noreturn]] void quit() {
-  // moof(curx, cury) first, with the visual effects
-  setfillstyle(SOLID_FILL, 0);
-  bar(0, 0, 640, 480);
-  settextstyle(0, 0, 1);
-  outtextxy(240, 190, "You agree to differ.");
-  getch();
-  closegraph();
-  clrscr();
-  m->unsetbounds();
-  release_pictures();
-  program_exit(0);
-}
-
 // The view has a new centre (curx, cury): the board view is redrawn around it and the pointer
 // goes to the centre square.
 void view_moved() {
@@ -114,21 +87,28 @@ void dispatch(int c) {
       break;
     case '!':
       boss_key();
-    case '1': case '2': case '3': case '4': case '6': case '7': case '8': case '9':
-      // sento, with walking and melee, towards the neighbour in the key's direction.
+    case '1': case '2': case '3': case '4': case '6': case '7': case '8': case '9': {
+      // The keypad's layout: 7 8 9 above, 1 2 3 below. A step off the board wraps to a far
+      // byte, which walking takes as off the board.
+      const int d = c - '1';
+      sento(uint8_t(curx + d % 3 - 1), uint8_t(cury + 1 - d / 3));
       break;
+    }
     case '?':
       s->help();
       drawmap(int8_t(curx), int8_t(cury));
       break;
     case 'Q':
-      quit();
+      quit_game();
     case 'f':
       if (shots) {
-        s->modecho(4);  // "AIMING"; shots = fire(shots, current().fire), with ranged fire
+        s->modecho(4);  // "AIMING"
+        shots = fire(shots, current().fire);
         cursor = 0;
         s->modecho(1);
-      }  // else the cannot-fire notice, with ranged fire
+      } else {
+        noshots();
+      }
       break;
     case 's':
       if (current().spellnum && !spelt) {
@@ -143,7 +123,7 @@ void dispatch(int c) {
       break;
     case 't':
       if (current().fly) {
-        // flyto(), with flying
+        flyto();
         m->bitmapoff();
         m->bitmapon(0, pcol[curpla]);
         cursor = 0;
@@ -189,7 +169,7 @@ void command_loop() {
 
 // A pause between turns: "!" leaves at once, any other key goes on.
 void pause_for_key() {
-  if (mygetch() == '!') quick_exit();
+  if (mygetch() == '!') boss_key_at_once();
   s->boxes();
 }
 

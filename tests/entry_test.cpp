@@ -102,6 +102,7 @@ TEST_F(TurnLoop, KeysWithoutMeaningAndRefusedCommandsCostNothing) {
     key(k);
     then(note);
   }
+  key('x');  // which waits for a key
   key('s');          // the wizard's book: once a turn
   click(240, 240);   // the highlighted last entry
   key(' ');          // after the spell

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game_fixture.h"
 #include "play_fixture.h"
 
 namespace vonde {
@@ -362,6 +363,30 @@ TEST(Adjust, OffTheBoardAsSignedBytes) {
                {200, 200, 1}, {29, 29, 1}};
   for (const Case& c : cases) EXPECT_EQ(adjust(&c.x, &c.y), c.off) << int(c.x) << "," << int(c.y);
   reset_game_state();
+}
+
+// The keys of a creature's turn reach the moves, in the game itself.
+class MoveKeys : public test::GameTest {};
+
+TEST_F(MoveKeys, DigitsWalkAndTheOtherMoveKeysAnswer) {
+  uint8_t moves_at_start = 0;
+  then([&] { moves_at_start = moves; });
+  key('t');  // the wizard cannot fly: nothing
+  key('f');  // nor shoot: the notice waits for a key
+  key('x');
+  key('6');
+  then([&] {
+    EXPECT_EQ(mon[0][0].x, 5);
+    EXPECT_EQ(mon[0][0].y, 4);
+    EXPECT_EQ(moves, moves_at_start - 1);
+  });
+  key('1');
+  then([] {
+    EXPECT_EQ(mon[0][0].x, 4);
+    EXPECT_EQ(mon[0][0].y, 5);
+  });
+  EXPECT_EQ(run(), 99);
+  EXPECT_TRUE(events.empty());
 }
 
 }  // namespace
