@@ -1,5 +1,6 @@
 #include "frontend/setup_screen.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -394,7 +395,7 @@ void getname(int player, int x, int y) {
 
 int frontend(int pl) {
   SetupScreen screen;
-  setup_defaults(pl);
+  setup_defaults(std::min(pl, int(PLAYER_SLOTS)));  // more names than players would overrun the tables
   screen.draw_scene();
   const int result = screen.run();
   setup_finish();

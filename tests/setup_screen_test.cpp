@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,7 @@ class SetupScreen : public ::testing::Test {
  protected:
   HeadlessBackend* hb = nullptr;
   std::string old_dir;
+  std::string printed;  // what the run wrote on the text screen
 
   struct Event {
     enum Kind { KEY, CLICK, MOVE, CALL } kind;
@@ -76,15 +78,17 @@ class SetupScreen : public ::testing::Test {
   // Gives its result, the exit status for a way out, or 99 when the events ran out first.
   int run(int pl = 0) {
     ::testing::internal::CaptureStdout();
-    m.emplace();
-    ::testing::internal::GetCapturedStdout();
-    readingfx();
-    hb->on_idle = [this] { step(); };
+    int result;
     try {
-      return frontend(pl);
+      m.emplace();
+      readingfx();
+      hb->on_idle = [this] { step(); };
+      result = frontend(pl);
     } catch (const ProgramExit& e) {
-      return e.status;
+      result = e.status;
     }
+    printed = ::testing::internal::GetCapturedStdout();
+    return result;
   }
 
   size_t tones_now() const { return hb->tones.size(); }
@@ -129,7 +133,7 @@ int tick(int x, int y) { return pixel(x, y + 18); }
 TEST_F(SetupScreen, StartsFromTheNamesGivenAndTheDefaults) {
   struct Case {
     int names, players;
-  } cases[] = {{0, 2}, {1, 2}, {2, 2}, {3, 3}, {4, 4}};
+  } cases[] = {{0, 2}, {1, 2}, {2, 2}, {3, 3}, {4, 4}, {7, 4}};
   for (const Case& c : cases) {
     SetUp();
     frames(3);
@@ -391,6 +395,30 @@ TEST_F(SetupScreen, TheTrailWipesItselfOut) {
   EXPECT_EQ(run(), 0);
 }
 
+// A pointer on the move: the star left at one place is drawn there once a frame in the same
+// colour, so it shows and goes every other frame until its 26 draws are done.
+TEST_F(SetupScreen, EachStarKeepsItsColourDownTheTrail) {
+  // The middle of the cross-bar of the star left at (140, 200): no other star of the trail
+  // passes there, and no other stroke of its own.
+  const int X = 140, top = 200 - 17 + 10;
+  std::vector<int> seen;
+  for (int i = 0; i < 60; ++i)
+    then([&seen, i] {
+      seen.push_back(pixel(X, top));
+      if (i < 28) input().move_to(40 + 20 * i, 200);
+    });
+  click(55, 420);
+  EXPECT_EQ(run(), 0);
+  const int background = seen[0];
+  size_t first = 0;
+  while (first < seen.size() && seen[first] == background) ++first;
+  ASSERT_EQ(first, 6u) << "the star appears the frame after the pointer got there";
+  const int shown = seen[first];
+  for (size_t k = 0; k < 26; ++k)
+    EXPECT_EQ(seen[first + k], k % 2 ? background : shown) << "draw " << k + 1;
+  for (size_t k = first + 26; k < seen.size(); ++k) EXPECT_EQ(seen[k], background) << k;
+}
+
 TEST_F(SetupScreen, WithoutAMouseEnterPlays) {
   hb->mouse_present = false;
   frames(5);
@@ -399,6 +427,17 @@ TEST_F(SetupScreen, WithoutAMouseEnterPlays) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(players, 2);
   EXPECT_EQ(isalive[1], 1);
+}
+
+TEST_F(SetupScreen, AMissingPictureIsNamed) {
+  fs::path dir = fs::temp_directory_path() / ("vonde_setup_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(VONDE_TEST_DATA_DIR, dir);
+  fs::remove(dir / "star.dat");
+  set_data_dir(dir.string());
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(printed.find("\"star.dat\" is missing"), std::string::npos) << printed;
+  fs::remove_all(dir);
 }
 
 TEST(SetupDrawing, NiceEllipseAndMark) {
