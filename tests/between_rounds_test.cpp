@@ -151,7 +151,9 @@ TEST_P(Sparks, KillWhatTheyCanReach) {
   EXPECT_EQ(empty(x, y), c.killed);
   EXPECT_EQ(nature_rolls(1), c.killed ? 1 : 0);
   EXPECT_EQ(sq[7][7].land, LAND_GROUND) << "the fire burns out";
-  if (c.killed) EXPECT_EQ(sq[x][y].land, LAND_GROUND) << "and so does the creature's pyre";
+  if (c.killed) {
+    EXPECT_EQ(sq[x][y].land, LAND_GROUND) << "and so does the creature's pyre";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
