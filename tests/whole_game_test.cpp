@@ -1,15 +1,15 @@
 // Whole games from the start-up to the last screen, fed by the headless runner's scripts in
-// tests/scripts. The turn loop does not yet hand the digit keys to walking, so the test
-// strikes for the wizards at the start of their turns (what the digit key towards the other
-// wizard does); everything else is the game's own. Set VONDE_SHOTS to a folder to keep the
-// screenshots and dumps of each game there.
+// tests/scripts. Set VONDE_SHOTS to a folder to keep each game's screenshots and dumps there.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -21,7 +21,6 @@
 #include "platform/headless.h"
 #include "platform/runner.h"
 #include "platform/system.h"
-#include "play/walking.h"
 #include "screen/pictures.h"
 
 namespace vonde {
@@ -30,20 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// At the start of each wizard's turn, while both wizards live, the wizard strikes the other.
-struct Duel {
-  int turn = -1, player = -1;
-  void operator()() {
-    if (curmon != 0 || curpla > 1 || !isalive[0] || !isalive[1]) return;
-    const monster& w = mon[curpla][0];
-    const monster& foe = mon[1 - curpla][0];
-    if (w.status != STATUS_REAL || foe.status != STATUS_REAL || moves != w.mmoves) return;
-    if (thisturn == turn && curpla == player) return;
-    turn = thisturn;
-    player = curpla;
-    sento(foe.x, foe.y);
-  }
-};
+const std::string SCRIPTS = std::string(VONDE_SOURCE_DIR) + "/tests/scripts/";
 
 class WholeGame : public ::testing::Test {
  protected:
@@ -51,14 +37,6 @@ class WholeGame : public ::testing::Test {
   bool keep = false;
 
   void SetUp() override {
-    reset_game_state();
-    LaunchOptions& o = launch_options();
-    o = LaunchOptions{};
-    o.quick = true;
-    o.players = 2;
-    o.board_w = o.board_h = 10;
-    old_dir_ = data_dir();
-    set_data_dir(VONDE_TEST_DATA_DIR);
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     const char* shots = std::getenv("VONDE_SHOTS");
     keep = shots && *shots;
@@ -67,32 +45,16 @@ class WholeGame : public ::testing::Test {
     fs::remove_all(out);
   }
   void TearDown() override {
-    release_pictures();
-    set_data_dir(old_dir_);
-    clear_forced_seed();
-    launch_options() = LaunchOptions{};
-    reset_game_state();
     if (!keep) fs::remove_all(out);
   }
 
-  // Plays the script with the game seeded by `seed`; `hook` sees every idle step first.
-  int play(const std::string& script, uint32_t seed, std::function<void()> hook) {
-    force_seed(seed);
-    char program[] = "vonde";
-    char* argv[] = {program, nullptr};
-    ::testing::internal::CaptureStdout();
-    int status = run_headless(
-        {std::string(VONDE_SOURCE_DIR) + "/tests/scripts/" + script, out.string()}, [&] {
-          HeadlessBackend& hb = dynamic_cast<HeadlessBackend&>(backend());
-          std::function<void()> feed = hb.on_idle;
-          hb.on_idle = [hook, feed] {
-            hook();
-            feed();
-          };
-          game_entry(1, argv);
-        });
-    ::testing::internal::GetCapturedStdout();
-    return status;
+  // The program itself on a two-player 10 x 10 board with the built pictures.
+  int run_program(const std::string& script, int seed) const {
+    const std::string cmd = std::string(VONDE_EXE) + " --headless --script " + SCRIPTS + script +
+                            " --out " + out.string() + " --quick --players 2 --board 10 --seed " +
+                            std::to_string(seed) + " --data-dir " VONDE_TEST_DATA_DIR " >/dev/null 2>&1";
+    const int st = std::system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }
 
   json dump(const std::string& name) const {
@@ -105,46 +67,46 @@ class WholeGame : public ::testing::Test {
         return ::testing::AssertionFailure() << "no shot " << n;
     return ::testing::AssertionSuccess();
   }
-
- private:
-  std::string old_dir_;
 };
 
 TEST_F(WholeGame, TheLastWizardStandingWins) {
-  ASSERT_EQ(play("game_victory.txt", 3, Duel{}), 0) << "the script fits the game";
+  ASSERT_EQ(run_program("game_victory.txt", 3), 0) << "the script fits the game";
   EXPECT_TRUE(shots({"board", "death_window", "victory", "luck", "trees", "attacks", "strength",
                      "victor", "final"}));
   json end = dump("final");
   ASSERT_FALSE(end.is_discarded());
   EXPECT_EQ(end["isalive"], json({0, 1, 0, 0}));
-  EXPECT_EQ(end["kills"][1], 1);
+  EXPECT_EQ(end["kills"], json({0, 1, 0, 0}));
   EXPECT_EQ(end["thisturn"], 25) << "24 rounds, and one more column for the charts";
-  // One blow a round for Tarsel, rounds 1 to 24 in columns 0 to 23.
-  const int blow = (mon[0][0].attack + 5) * 3;
-  for (int j = 0; j < 24; ++j) EXPECT_EQ(end["attack_history"][0][j], blow) << j;
-  EXPECT_EQ(end["attack_history"][0][24], 0);
+  // One blow a round for Tarsel: rounds 1 to 24 in columns 0 to 23, nothing after.
+  const json& blows = end["attack_history"][0];
+  for (int j = 1; j < 24; ++j) EXPECT_EQ(blows[j], blows[0]) << j;
+  EXPECT_GT(blows[0], 0);
+  EXPECT_EQ(blows[24], 0);
   EXPECT_EQ(end["strength_history"][0][24], 0) << "Tarsel's slots are gone once he is buried";
 }
 
 TEST_F(WholeGame, AGameLongerThanTheHistoriesEndsWithinThem) {
-  ASSERT_EQ(play("game_long.txt", 5, Duel{}), 0) << "the script fits the game";
+  ASSERT_EQ(run_program("game_long.txt", 5), 0) << "the script fits the game";
   EXPECT_TRUE(shots({"death_window", "victory", "luck", "trees", "attacks", "strength", "victor"}));
   json end = dump("final");
+  ASSERT_FALSE(end.is_discarded());
   EXPECT_EQ(end["isalive"], json({1, 0, 0, 0}));
   EXPECT_EQ(end["thisturn"], 77);
-  // Every column holds exactly one round: the first fifty were recorded, the rest were not.
+  // Every column holds exactly one round's blow: the first fifty were recorded, no more.
   for (int p = 0; p < 2; ++p) {
-    ASSERT_EQ(end["attack_history"][p].size(), size_t(HISTORY_ROUNDS));
-    const int blow = (mon[p][0].attack + 5) * 3;
-    for (int j = 0; j < HISTORY_ROUNDS; ++j) EXPECT_EQ(end["attack_history"][p][j], blow) << p << " " << j;
+    const json& blows = end["attack_history"][p];
+    ASSERT_EQ(blows.size(), size_t(HISTORY_ROUNDS));
+    EXPECT_GT(blows[0], 0);
+    for (int j = 1; j < HISTORY_ROUNDS; ++j) EXPECT_EQ(blows[j], blows[0]) << p << " " << j;
   }
 }
 
-// Both wizards are set down beside a mirkwood at the start of round 12; it takes them both in
-// the pass after that round, and the next pass buries them both.
+// The same duel, but at the start of round 12 both wizards are set down beside a mirkwood,
+// defenceless; it takes them both in the pass after that round, and the next pass buries them
+// both. The scene needs the game in this process, so the runner is called directly.
 TEST_F(WholeGame, WhenEveryWizardDiesItIsLunacy) {
   struct Scene {
-    Duel duel;
     bool set = false;
     static void set_down(int p, int x, int y) {
       monster& w = mon[p][0];
@@ -156,22 +118,51 @@ TEST_F(WholeGame, WhenEveryWizardDiesItIsLunacy) {
       w.defend = 0;
     }
     void operator()() {
-      if (!set && thisturn == 11 && curpla == 0 && curmon == 0 && moves == mon[0][0].mmoves) {
-        set = true;
-        sq[7][2] = {LAND_MIRKWOODS, NOBODY, 0, NOBODY};
-        set_down(0, 6, 2);
-        set_down(1, 8, 2);
-      }
-      if (!set) duel();
+      if (set || thisturn != 11 || curpla != 0 || curmon != 0 || moves != mon[0][0].mmoves) return;
+      set = true;
+      sq[7][2] = {LAND_MIRKWOODS, NOBODY, 0, NOBODY};
+      set_down(0, 6, 2);
+      set_down(1, 8, 2);
     }
   };
-  ASSERT_EQ(play("game_lunacy.txt", 5, Scene{}), 0) << "the script fits the game";
+
+  reset_game_state();
+  LaunchOptions& o = launch_options();
+  o = LaunchOptions{};
+  o.quick = true;
+  o.players = 2;
+  o.board_w = o.board_h = 10;
+  const std::string old_dir = data_dir();
+  set_data_dir(VONDE_TEST_DATA_DIR);
+  force_seed(5);
+  char program[] = "vonde";
+  char* argv[] = {program, nullptr};
+  ::testing::internal::CaptureStdout();
+  const int status = run_headless({SCRIPTS + "game_lunacy.txt", out.string()}, [&] {
+    HeadlessBackend& hb = dynamic_cast<HeadlessBackend&>(backend());
+    std::function<void()> feed = hb.on_idle;
+    hb.on_idle = [scene = Scene{}, feed]() mutable {
+      scene();
+      feed();
+    };
+    game_entry(1, argv);
+  });
+  ::testing::internal::GetCapturedStdout();
+  json end = dump("final");
+  release_pictures();
+  set_data_dir(old_dir);
+  clear_forced_seed();
+  launch_options() = LaunchOptions{};
+  reset_game_state();
+
+  ASSERT_EQ(status, 0) << "the script fits the game";
   EXPECT_TRUE(shots({"devoured", "death_window_0", "death_window_1", "lunacy", "luck", "trees",
                      "attacks", "strength"}));
-  json end = dump("final");
+  ASSERT_FALSE(end.is_discarded());
   EXPECT_EQ(end["isalive"], json({0, 0, 0, 0}));
   EXPECT_EQ(end["thisturn"], 14);
   EXPECT_EQ(end["attack_history"][NATURE][12], 2 * (3 + 5) * 3) << "nature's two contests";
+  EXPECT_EQ(end["attack_history"][0][11], 0) << "nobody struck in round 12";
 }
 
 }  // namespace
