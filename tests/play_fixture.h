@@ -47,7 +47,7 @@ class WatchedBackend : public HeadlessBackend {
   }
 };
 
-constexpr uint8_t LION = 13, SKELETON = 3, EAGLE = 20, ARCHER = 5, GIANT = 21;
+constexpr uint8_t SKELETON = 3, ARCHER = 5, LION = 13, EAGLE = 21;  // kinds of the catalogue
 
 class PlayTest : public ::testing::Test {
  protected:

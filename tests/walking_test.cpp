@@ -1,6 +1,11 @@
 #include "play/walking.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "game_fixture.h"
 #include "play_fixture.h"
@@ -387,6 +392,55 @@ TEST_F(MoveKeys, DigitsWalkAndTheOtherMoveKeysAnswer) {
   });
   EXPECT_EQ(run(), 99);
   EXPECT_TRUE(events.empty());
+}
+
+// A game played by script through the headless runner: a walk, a flight, a fight from the air
+// and a shot, each checked in the dump taken after it. The book and the board come from the
+// seed, so the script's clicks belong to that seed.
+TEST(PlayScript, WalkFlyFightAndShoot) {
+  test::BlankPictures pictures{"play_script"};
+  const auto out = pictures.dir / "out";
+  const std::string cmd = std::string(VONDE_EXE) + " --headless --script " VONDE_SOURCE_DIR
+                          "/tests/scripts/play_moves.txt --out " + out.string() +
+                          " --quick --seed 7 --board 15 --equal --data-dir " +
+                          pictures.dir.string() + " > /dev/null 2>&1";
+  const int st = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 3);  // the script ran out while the archer had a move left
+  auto dump = [&](const char* name) {
+    std::ifstream f(out / (std::string(name) + ".json"));
+    return nlohmann::json::parse(f, nullptr, false);
+  };
+  auto at = [](const nlohmann::json& c) { return std::pair<int, int>{c["x"], c["y"]}; };
+
+  auto walked = dump("r1_walked");
+  EXPECT_EQ(at(walked["mon"][0][0]), (std::pair{3, 4}));
+  EXPECT_EQ(walked["moves"], 1);
+  auto home = dump("r1_home");
+  EXPECT_EQ(at(home["mon"][0][0]), (std::pair{4, 4}));  // back on its orb's centre
+  EXPECT_EQ(home["moves"], 0);
+
+  auto flown = dump("r1_flown");
+  EXPECT_EQ(flown["mon"][0][1]["name"], "Bald Eagle");
+  EXPECT_EQ(at(flown["mon"][0][1]), (std::pair{8, 9}));
+  EXPECT_EQ(flown["moves"], 0);  // distance 5: all its moves
+  EXPECT_EQ(flown["sq"][8][9]["whatside"], 0);
+  EXPECT_EQ(flown["sq"][5][5]["whatside"], 255);
+
+  auto fight = dump("r2_fight");
+  EXPECT_EQ(fight["thisturn"], 1);
+  EXPECT_EQ(fight["moves"], 0);
+  EXPECT_EQ(fight["mon"][1][0]["status"], 1);  // the wizard withstood the blow on its orb
+  EXPECT_EQ(at(fight["mon"][0][1]), (std::pair{8, 9}));  // and the eagle flew back
+  EXPECT_GT(fight["attack_history"][0][1], 0);
+
+  auto shot = dump("r2_shot");
+  EXPECT_EQ(shot["curmon"], 2);
+  EXPECT_EQ(shot["mon"][0][2]["name"], "Archer");
+  EXPECT_EQ(shot["shots"], 1);
+  EXPECT_EQ(shot["moves"], 1);
+  EXPECT_EQ(shot["mon"][1][1]["status"], 1);  // player 1's archer dodged
+  EXPECT_GT(shot["attack_history"][0][1], fight["attack_history"][0][1]);
 }
 
 }  // namespace
