@@ -1,6 +1,7 @@
 #include "core/shared.h"
 
 #include <cmath>
+#include <new>
 
 #include "platform/graphics.h"
 #include "platform/system.h"
@@ -23,6 +24,12 @@ void memerror() {
   release_pictures();
   console_print("Not enough memory.\n");
   program_exit(0);
+}
+
+uint8_t* allocate_block(size_t bytes) {
+  uint8_t* p = new (std::nothrow) uint8_t[bytes];
+  if (!p) memerror();
+  return p;
 }
 
 int abs(int x) { return x < 0 ? -x : x; }

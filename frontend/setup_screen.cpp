@@ -43,9 +43,7 @@ constexpr int BANNER_LAST_START = 610;  // the start index goes back to 0 after 
 constexpr int TRAIL = 27;               // pentagram trail entries 0..26
 
 std::unique_ptr<uint8_t[]> allocate(size_t bytes) {
-  std::unique_ptr<uint8_t[]> p(new (std::nothrow) uint8_t[bytes]);
-  if (!p) memerror();
-  return p;
+  return std::unique_ptr<uint8_t[]>(allocate_block(bytes));
 }
 
 void text(int x, int y, int colour, const char* t) {

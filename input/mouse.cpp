@@ -22,12 +22,6 @@ constexpr int BOUND_LOW = 19;
 constexpr int BOUND_VIEW_HIGH = 464;
 constexpr int BOUND_SCREEN_RIGHT = 634;
 
-uint8_t* allocate(size_t bytes) {
-  uint8_t* p = new (std::nothrow) uint8_t[bytes];
-  if (!p) memerror();
-  return p;
-}
-
 // Saves the 33 x 33 block whose top-left corner is (left, top).
 void save_block(int left, int top, uint8_t* store) {
   getimage(left, top, left + 2 * HALF, top + 2 * HALF, store);
@@ -43,11 +37,11 @@ mouse::mouse() {
   console_print("how long?\n");
   mouseon = tf::yes;
 
-  bitmap_0 = allocate(PICTURE_BYTES);
-  bitmap_1 = allocate(PICTURE_BYTES);
-  bitmap_2 = allocate(PICTURE_BYTES);
-  bitmap_3 = allocate(PICTURE_BYTES);
-  background = allocate(POINTER_STORE_BYTES);
+  bitmap_0 = allocate_block(PICTURE_BYTES);
+  bitmap_1 = allocate_block(PICTURE_BYTES);
+  bitmap_2 = allocate_block(PICTURE_BYTES);
+  bitmap_3 = allocate_block(PICTURE_BYTES);
+  background = allocate_block(POINTER_STORE_BYTES);
   // The store always holds a whole block, so that nothing ever puts back an unset one.
   save_block(0, 0, background);
 

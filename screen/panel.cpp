@@ -26,12 +26,6 @@ constexpr int UNDEAD = 8;
 constexpr int FLYING = 3;
 constexpr int MAGICAL = 5;
 
-uint8_t* allocate() {
-  uint8_t* p = new (std::nothrow) uint8_t[PICTURE_BYTES];
-  if (!p) memerror();
-  return p;
-}
-
 void clear(int left, int top, int right, int bottom) {
   setfillstyle(SOLID_FILL, 0);
   bar(left, top, right, bottom);
@@ -69,9 +63,9 @@ void combat_heading(const monster& attacker, const std::string& verb, const mons
 
 screenmsgs::screenmsgs() {
   console_print("Checking screen...\n");
-  logsp = allocate();
-  loga = allocate();
-  logb = allocate();
+  logsp = allocate_block(PICTURE_BYTES);
+  loga = allocate_block(PICTURE_BYTES);
+  logb = allocate_block(PICTURE_BYTES);
   try {
     load_picture("loga.dat", loga);
     load_picture("logb.dat", logb);

@@ -100,8 +100,7 @@ void readingfx() {
   read_user_statistics();
   for (uint8_t** entry : store_entries()) {
     if (*entry) continue;
-    *entry = new (std::nothrow) uint8_t[PICTURE_BYTES];
-    if (!*entry) memerror();
+    *entry = allocate_block(PICTURE_BYTES);
   }
   for (const Load& l : loading_table()) load_picture(l.name, *l.entry);
 }

@@ -29,12 +29,6 @@ constexpr int DEATH_ALIGNMENT = 248;
 
 constexpr int TEXT_GREY = 7;
 
-uint8_t* allocate(size_t bytes) {
-  uint8_t* p = new (std::nothrow) uint8_t[bytes];
-  if (!p) memerror();
-  return p;
-}
-
 int drawn_players() { return std::clamp<int>(players, 0, PLAYER_SLOTS); }
 
 std::string name_of(int p) { return std::string(pname[p], strnlen(pname[p], NAME_CHARS + 1)); }
@@ -120,7 +114,7 @@ void ending_box(int bottom) {
 int chart_columns() { return std::clamp<int>(thisturn, 1, HISTORY_ROUNDS); }
 
 void screenmsgs::deathwindow(int ax, int ay, int bx, int by, int size) {
-  std::unique_ptr<uint8_t[]> picture(allocate(DEATH_PICTURE_BYTES));
+  std::unique_ptr<uint8_t[]> picture(allocate_block(DEATH_PICTURE_BYTES));
   load_picture("death.dat", picture.get(), DEATH_PICTURE_BYTES);
   setfillstyle(SOLID_FILL, 0);
   setcolor(15);
@@ -230,7 +224,7 @@ void screenmsgs::bargraph(const int16_t* numbers, const char* label, const char*
 
 uint8_t* endalloc() {
   // Held until it is filled: a missing file leaves through an exit that unwinds.
-  std::unique_ptr<uint8_t[]> skull(allocate(PICTURE_BYTES));
+  std::unique_ptr<uint8_t[]> skull(allocate_block(PICTURE_BYTES));
   load_picture("Askull.dat", skull.get());
   return skull.release();
 }
