@@ -36,6 +36,21 @@ void roar() {
   }
 }
 
+// A blast, a curse or a blessing that strikes home: the square becomes a crater and whoever
+// stood there is gone, with the roar and the explosion.
+void strike_square(int8_t x, int8_t y) {
+  crater(x, y);
+  if (occupant(x, y)) {
+    vanish(x, y);
+    ++kills[curpla];
+  }
+  roar();
+  boof(x, y);
+  foom(x, y);
+  nosound();
+  setcolor(4);
+}
+
 // The rumble that lasts through an earthquake.
 void rumble() {
   if (noisy) sound(6);
@@ -199,16 +214,7 @@ void blastspell(int8_t tgx, int8_t tgy) {
     return;
   }
   centre_view(tgx, tgy);
-  crater(tgx, tgy);
-  if (occupant(tgx, tgy)) {
-    vanish(tgx, tgy);
-    ++kills[curpla];
-  }
-  roar();
-  boof(tgx, tgy);
-  foom(tgx, tgy);
-  nosound();
-  setcolor(4);
+  strike_square(tgx, tgy);
   restate(380, "Hee hee hee.");
 }
 
@@ -245,16 +251,7 @@ void judge(const Judgement& how, int8_t tgx, int8_t tgy) {
     downbip(5);
     return;  // nothing changes, the alignment neither
   } else {
-    crater(tgx, tgy);
-    if (c) {
-      vanish(tgx, tgy);
-      ++kills[curpla];
-    }
-    roar();
-    boof(tgx, tgy);
-    foom(tgx, tgy);
-    nosound();
-    setcolor(4);
+    strike_square(tgx, tgy);
     spelltext(390, how.done);
   }
   int16_t& a = alignment[curpla];
