@@ -109,6 +109,23 @@ TEST_F(Flying, FlightsThatChangeNothingButTheMoves) {
   }
 }
 
+TEST_F(Flying, ASquareOffTheBoardIsAskedAgain) {
+  monster& eagle = eagle_turn(5);
+  width = 6;           // the eagle stands in the last column
+  click_square(1, 0);  // one square past the edge, in reach
+  key(' ');
+  key(' ');  // the view's centre, off the board, is refused again: back to its own square
+  click_square(-1, 0);
+  key(' ');
+  const size_t tones = hb->tones.size();
+  flyto();
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(tones_since(tones), (std::vector<unsigned>{80, 80, 80}));
+  EXPECT_TRUE(stands(eagle, 0, 1, 5, 5));
+  EXPECT_EQ(moves, 5);
+  EXPECT_EQ(sq[6][5].whatside, NOBODY);
+}
+
 TEST_F(Flying, TheWizardFliesHomeOrFightsTheIntruderThere) {
   monster& wizard = eagle_turn(5, 0, WIZARD);
   sq[7][5] = {LAND_ORB, NOBODY, 0, 0};

@@ -348,6 +348,23 @@ TEST_F(Walking, AnOrbCentreAddsTwentySixToTheDefenceAndFlashesTheOrb) {
   EXPECT_GT(differs, 10);  // the bonus changed the outcome often enough to be seen
 }
 
+TEST_F(Walking, AStrongDefenceOnAnOrbDoesNotWrapRound) {
+  noisy = 0;
+  int kills_made = 0;
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    monster& lion = lion_turn(3);
+    lion.attack = 20;
+    sq[6][5] = {LAND_ORB, NOBODY, 0, 1};
+    monster& wizard = put(1, 0, WIZARD, 6, 5);
+    wizard.defend = 240;  // with the bonus 266: more than a byte holds
+    seed_random(seed);
+    sento(6, 5);
+    kills_made += wizard.status == STATUS_SHADE;
+  }
+  // 20 against 266 wins about one time in 45; against a defence wrapped round to 10, one in two.
+  EXPECT_LE(kills_made, 5);
+}
+
 TEST_F(Walking, SparksAreDrawnOverTheOrbSquare) {
   lion_turn(3);
   sq[6][5] = {LAND_ORB, NOBODY, 0, 1};
