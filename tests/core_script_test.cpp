@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "game_fixture.h"
+#include "run_exe.h"
 
 namespace vonde {
 namespace {
@@ -20,17 +20,10 @@ class CoreScript : public ::testing::Test {
   std::string output;
 
   int play(const std::string& script, const std::string& args) {
-    std::string cmd = std::string(VONDE_EXE) + " --headless --script " VONDE_SOURCE_DIR
-                      "/tests/scripts/" + script + " --out " + out.string() +
-                      " --quick --seed 5 --data-dir " + pictures.dir.string() + " " + args +
-                      " 2>&1";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    int st = pclose(p);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return test::run_exe("--headless --script " VONDE_SOURCE_DIR "/tests/scripts/" + script +
+                             " --out " + out.string() + " --quick --seed 5 --data-dir " +
+                             pictures.dir.string() + " " + args,
+                         output);
   }
   json dump(const std::string& name) {
     std::ifstream f(out / (name + ".json"));

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "run_exe.h"
 #include "core/options.h"
 
 namespace vonde {
@@ -97,26 +97,15 @@ TEST(Options, BadCommandLinesGiveOneLine) {
   }
 }
 
-int run_exe(const std::string& args, std::string& output) {
-  std::string cmd = std::string(VONDE_EXE) + " " + args + " 2>&1";
-  std::FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-  int st = pclose(p);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 TEST(Options, ExecutableRejectsABadValueWithStatus2) {
   for (const char* args : {"--players 7", "--board 5x5", "--seed x", "--nonsense"}) {
     std::string output;
-    EXPECT_EQ(run_exe(args, output), 2) << args;
+    EXPECT_EQ(test::run_exe(args, output), 2) << args;
     EXPECT_EQ(output.rfind("vonde: ", 0), 0u) << args << ": " << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << args << ": " << output;
   }
   std::string output;
-  EXPECT_EQ(run_exe("--help", output), 0);
+  EXPECT_EQ(test::run_exe("--help", output), 0);
   EXPECT_NE(output.find("--headless"), std::string::npos);
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "run_exe.h"
 #include "core/random.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
@@ -409,20 +409,9 @@ TEST(Script, EveryEventKeepsItsLine) {
 
 // --- the real program, end to end
 
-int run_exe(const std::string& args, std::string& output) {
-  std::string cmd = std::string(VONDE_EXE) + " " + args + " 2>&1";
-  std::FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-  int st = pclose(p);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 TEST_F(Runner, ExecutableRunsHeadlessEndToEnd) {
   std::string output;
-  int status = run_exe("--headless --script " VONDE_SOURCE_DIR "/tests/scripts/look.txt --out " + out().string() +
+  int status = test::run_exe("--headless --script " VONDE_SOURCE_DIR "/tests/scripts/look.txt --out " + out().string() +
                            " --seed 1 --quick --data-dir " VONDE_TEST_DATA_DIR,
                        output);
   // Whatever the game does, the run ends through the runner: by the game's own way out, with
@@ -444,7 +433,7 @@ TEST_F(Runner, ExecutableRunsHeadlessEndToEnd) {
   // A malformed script stops the program before the game, naming the line.
   std::ofstream(script_path()) << "wait 10\nclick 1\n";
   output.clear();
-  EXPECT_EQ(run_exe("--headless --script " + script_path() + " --out " + out().string(), output), 2);
+  EXPECT_EQ(test::run_exe("--headless --script " + script_path() + " --out " + out().string(), output), 2);
   EXPECT_NE(output.find(script_path() + ":2: "), std::string::npos) << output;
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "run_exe.h"
 #include "core/game_state.h"
 #include "core/options.h"
 #include "core/random.h"
@@ -483,16 +483,10 @@ class SetupScript : public ::testing::Test {
   int play(const std::string& script, const std::string& args, int seed = 5) {
     fs::remove_all(out);
     output.clear();
-    std::string cmd = std::string(VONDE_EXE) + " --headless --script " VONDE_SOURCE_DIR
-                      "/tests/scripts/" + script + " --out " + out.string() + " --seed " +
-                      std::to_string(seed) + " --data-dir " VONDE_TEST_DATA_DIR " " + args + " 2>&1";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    int st = pclose(p);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return test::run_exe("--headless --script " VONDE_SOURCE_DIR "/tests/scripts/" + script +
+                             " --out " + out.string() + " --seed " + std::to_string(seed) +
+                             " --data-dir " VONDE_TEST_DATA_DIR " " + args,
+                         output);
   }
   nlohmann::json dump(const std::string& name) {
     std::ifstream f(out / (name + ".json"));

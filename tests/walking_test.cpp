@@ -1,7 +1,6 @@
 #include "play/walking.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "game_fixture.h"
 #include "play_fixture.h"
+#include "run_exe.h"
 
 namespace vonde {
 namespace {
@@ -417,13 +417,12 @@ TEST_F(MoveKeys, DigitsWalkAndTheOtherMoveKeysAnswer) {
 TEST(PlayScript, WalkFlyFightAndShoot) {
   test::BlankPictures pictures{"play_script"};
   const auto out = pictures.dir / "out";
-  const std::string cmd = std::string(VONDE_EXE) + " --headless --script " VONDE_SOURCE_DIR
-                          "/tests/scripts/play_moves.txt --out " + out.string() +
-                          " --quick --seed 7 --board 15 --equal --data-dir " +
-                          pictures.dir.string() + " > /dev/null 2>&1";
-  const int st = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 3);  // the script ran out while the archer had a move left
+  const int st = test::run_exe("--headless --script " VONDE_SOURCE_DIR
+                               "/tests/scripts/play_moves.txt --out " + out.string() +
+                               " --quick --seed 7 --board 15 --equal --data-dir " +
+                               pictures.dir.string());
+  ASSERT_GE(st, 0) << "the program ended by itself";
+  EXPECT_EQ(st, 3);  // the script ran out while the archer had a move left
   auto dump = [&](const char* name) {
     std::ifstream f(out / (std::string(name) + ".json"));
     return nlohmann::json::parse(f, nullptr, false);

@@ -1,7 +1,6 @@
 // Whole games from the start-up to the last screen, fed by the headless runner's scripts in
 // tests/scripts. Set VONDE_SHOTS to a folder to keep each game's screenshots and dumps there.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "run_exe.h"
 #include "core/entry.h"
 #include "core/game_state.h"
 #include "core/options.h"
@@ -50,11 +50,9 @@ class WholeGame : public ::testing::Test {
 
   // The program itself on a two-player 10 x 10 board with the built pictures.
   int run_program(const std::string& script, int seed) const {
-    const std::string cmd = std::string(VONDE_EXE) + " --headless --script " + SCRIPTS + script +
-                            " --out " + out.string() + " --quick --players 2 --board 10 --seed " +
-                            std::to_string(seed) + " --data-dir " VONDE_TEST_DATA_DIR " >/dev/null 2>&1";
-    const int st = std::system(cmd.c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return test::run_exe("--headless --script " + SCRIPTS + script + " --out " + out.string() +
+                         " --quick --players 2 --board 10 --seed " + std::to_string(seed) +
+                         " --data-dir " VONDE_TEST_DATA_DIR);
   }
 
   json dump(const std::string& name) const {
