@@ -2,11 +2,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,10 +17,9 @@
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "screen/pictures.h"
+#include "test_support.h"
 
 namespace vonde::test {
-
-namespace fs = std::filesystem;
 
 // The board pictures the start-up loads.
 inline std::vector<std::string> board_picture_names() {
@@ -43,20 +39,12 @@ inline std::vector<std::string> board_picture_names() {
 struct BlankPictures {
   fs::path dir;
   explicit BlankPictures(const std::string& tag) {
-    dir = fs::temp_directory_path() /
-          ("vonde_" + tag + "_" + std::to_string(::getpid()) +
-           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string blank(PICTURE_BYTES, char(255));
-    for (const std::string& n : board_picture_names()) std::ofstream(dir / n, std::ios::binary) << blank;
-    // The pointer and the panel read their own pictures when they are made.
-    for (const char* n : {"mouse0.dat", "mouse1.dat", "mouse2.dat", "mouse3.dat", "loga.dat",
-                          "logb.dat", "spells.dat"})
-      std::ofstream(dir / n, std::ios::binary) << blank;
+    dir = fresh_folder(tag);
+    for (const std::string& n : board_picture_names()) write_file(dir / n, blank_pictures());
+    write_blank(dir, POINTER_AND_PANEL_PICTURES);
     // The death window and the end of the game read theirs when they open.
-    std::ofstream(dir / "Askull.dat", std::ios::binary) << blank;
-    std::ofstream(dir / "death.dat", std::ios::binary) << std::string(4 * PICTURE_BYTES, char(255));
+    write_blank(dir, {"Askull.dat"});
+    write_file(dir / "death.dat", blank_pictures(4));
   }
   ~BlankPictures() { fs::remove_all(dir); }
 };
@@ -69,20 +57,14 @@ class GameTest : public ::testing::Test {
   HeadlessBackend* hb = nullptr;
   std::string printed;
   std::function<void()> watch;
+  InputScript events;
 
-  struct Event {
-    enum Kind { KEY, CLICK, CALL } kind;
-    int a = 0, b = 0;
-    std::function<void()> call;
-  };
-  std::deque<Event> events;
-
-  void key(int k) { events.push_back({Event::KEY, k, 0, {}}); }
+  void key(int k) { events.key(k); }
   void keys(const std::string& ks) {
     for (char k : ks) key(k);
   }
-  void click(int x, int y) { events.push_back({Event::CLICK, x, y, {}}); }
-  void then(std::function<void()> f) { events.push_back({Event::CALL, 0, 0, std::move(f)}); }
+  void click(int x, int y) { events.click(x, y); }
+  void then(std::function<void()> f) { events.then(std::move(f)); }
 
   void SetUp() override {
     hb = &use_headless();
@@ -113,14 +95,7 @@ class GameTest : public ::testing::Test {
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     hb->on_idle = [this] { step(); };
-    int status = -1;
-    ::testing::internal::CaptureStdout();
-    try {
-      game_entry(int(words.size()), argv.data());
-    } catch (const ProgramExit& e) {
-      status = e.status;
-    }
-    printed = ::testing::internal::GetCapturedStdout();
+    const int status = exit_status([&] { game_entry(int(words.size()), argv.data()); }, printed);
     hb->on_idle = nullptr;
     return status;
   }
@@ -131,25 +106,8 @@ class GameTest : public ::testing::Test {
 
   void step() {
     if (watch) watch();
-    InputState& in = input();
-    if (!in.keys.empty() || in.press_count[0]) return;  // the last event is not taken yet
-    while (!events.empty()) {
-      Event e = std::move(events.front());
-      events.pop_front();
-      switch (e.kind) {
-        case Event::CALL:
-          e.call();
-          continue;
-        case Event::KEY:
-          in.push_key(e.a);
-          return;
-        case Event::CLICK:
-          in.move_to(e.a, e.b);
-          in.press(0);
-          return;
-      }
-    }
-    program_exit(99);
+    if (input_waiting()) return;  // the last event is not taken yet
+    if (!events.deliver()) program_exit(99);
   }
 };
 

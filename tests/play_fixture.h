@@ -3,13 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstring>
-#include <deque>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,10 +23,9 @@
 #include "screen/board_view.h"
 #include "screen/panel.h"
 #include "screen/pictures.h"
+#include "test_support.h"
 
 namespace vonde::test {
-
-namespace fs = std::filesystem;
 
 // The headless back end, with a look at every pause: animations can be watched mid-way.
 class WatchedBackend : public HeadlessBackend {
@@ -52,7 +47,7 @@ constexpr uint8_t SKELETON = 3, ARCHER = 5, LION = 13, EAGLE = 21;  // kinds of 
 class PlayTest : public ::testing::Test {
  protected:
   WatchedBackend* hb = nullptr;
-  std::deque<std::function<void()>> events;
+  InputScript events;
 
   void SetUp() override {
     auto b = std::make_unique<WatchedBackend>();
@@ -63,22 +58,9 @@ class PlayTest : public ::testing::Test {
     reset_cycleballs();
     seed_random(1);
     // Blank pointer and panel pictures: neither draws over the board.
-    dir_ = fs::temp_directory_path() /
-           ("vonde_play_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    const std::string blank(PICTURE_BYTES, char(255));
-    for (const char* n : {"mouse0.dat", "mouse1.dat", "mouse2.dat", "mouse3.dat", "loga.dat",
-                          "logb.dat", "spells.dat"})
-      std::ofstream(dir_ / n, std::ios::binary) << blank;
-    old_dir_ = data_dir();
-    set_data_dir(dir_.string());
-    s.reset();
-    m.reset();
-    ::testing::internal::CaptureStdout();
-    m.emplace();
-    s.emplace();
-    ::testing::internal::GetCapturedStdout();
+    folder_.open("play");
+    write_blank(folder_.dir, POINTER_AND_PANEL_PICTURES);
+    make_pointer_and_panel();
     m->unsetbounds();
     make_pictures();
 
@@ -88,8 +70,7 @@ class PlayTest : public ::testing::Test {
     noisy = 1;  // every beep is in the tone log
     pcol[0] = 35;
     pcol[1] = 44;
-    for (int x = 0; x < MAX_BOARD; ++x)
-      for (int y = 0; y < MAX_BOARD; ++y) sq[x][y] = {LAND_GROUND, NOBODY, 0, NOBODY};
+    clear_board();
     for (int p = 0; p < PLAYER_SLOTS; ++p) isalive[p] = p < players;
     hb->on_idle = [this] { deliver(); };
   }
@@ -98,11 +79,9 @@ class PlayTest : public ::testing::Test {
     hb->on_idle = nullptr;
     hb->on_delay = nullptr;
     hb->on_close = nullptr;
-    s.reset();
-    m.reset();
+    drop_pointer_and_panel();
     release_pictures();
-    set_data_dir(old_dir_);
-    fs::remove_all(dir_);
+    folder_.close();
     reset_game_state();
     reset_graphics();
   }
@@ -149,24 +128,15 @@ class PlayTest : public ::testing::Test {
 
   // Events handed over one per idle step, each once the last one was taken.
   void click_square(int dx, int dy) {  // the square dx, dy away from the view's centre
-    events.push_back([dx, dy] {
-      input().move_to(240 + 32 * dx, 240 + 32 * dy);
-      input().press(0);
-    });
+    events.click(240 + 32 * dx, 240 + 32 * dy);
   }
-  void key(int k) {
-    events.push_back([k] { input().push_key(k); });
-  }
+  void key(int k) { events.key(k); }
   void deliver() {
-    InputState& in = input();
-    if (!in.keys.empty() || in.press_count[0]) return;
-    if (events.empty()) {
+    if (input_waiting()) return;
+    if (!events.deliver()) {
       ADD_FAILURE() << "the game waited for input that the test did not give";
       program_exit(99);
     }
-    auto e = std::move(events.front());
-    events.pop_front();
-    e();
   }
 
   // The frequencies played since tone `from` of the log (silences left out).
@@ -222,31 +192,13 @@ class PlayTest : public ::testing::Test {
   static uint8_t body_colour(int g) { return uint8_t(100 + g); }
 
  private:
-  fs::path dir_;
-  std::string old_dir_;
-
-  static uint8_t* picture(std::function<uint8_t(int col, int row)> pixel) {
-    uint8_t* p = new uint8_t[PICTURE_BYTES];
-    for (int i = 0; i < PICTURE_BYTES; ++i) p[i] = pixel(i % 32, i / 32);
-    return p;
-  }
+  DataFolder folder_;
 
   void make_pictures() {
-    release_pictures();
-    for (int g = 0; g < 26; ++g)
-      tile[g] = picture([g](int c, int r) -> uint8_t {
-        if (c < 6 || c > 25 || r < 4 || r > 27) return 255;
-        if (c == 6 || c == 25 || r == 4 || r == 27) return 0;
-        return c > 20 ? 254 : body_colour(g);
-      });
-    for (int t = 0; t < 8; ++t)
-      terrt[t] = picture([t](int c, int r) -> uint8_t { return (c + r) % 4 ? 255 : uint8_t(60 + t); });
-    for (int b = 0; b < 6; ++b)
-      ball[b] = picture([](int c, int r) -> uint8_t { return c > 8 && c < 24 && r > 8 && r < 24 ? 247 : 255; });
-    start = picture([](int c, int) -> uint8_t { return c < 16 ? 247 : 254; });
-    sparks = picture([](int c, int r) -> uint8_t { return c == r || c == 31 - r ? 14 : 255; });
+    make_board_pictures();
+    sparks = new_picture([](int c, int r) -> uint8_t { return c == r || c == 31 - r ? 14 : 255; });
     for (int f = 0; f < 8; ++f)
-      shroom[f] = picture([f](int c, int r) -> uint8_t {
+      shroom[f] = new_picture([f](int c, int r) -> uint8_t {
         if (c < 8) return 255;  // the left quarter shows what was under the frame
         return (c + r) % 7 == 0 ? 0 : uint8_t(40 + f);
       });

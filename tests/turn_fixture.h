@@ -3,14 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +23,7 @@
 #include "screen/board_view.h"
 #include "screen/panel.h"
 #include "screen/pictures.h"
+#include "test_support.h"
 #include "turn/statistics.h"
 
 namespace vonde::test {
@@ -82,24 +80,12 @@ class TurnTest : public ::testing::Test {
     reset_game_state();
     reset_graphics();
     seed_random(1);
-    dir = fs::temp_directory_path() /
-          ("vonde_turn_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string blank(PICTURE_BYTES, char(255));
-    for (const char* n : {"mouse0.dat", "mouse1.dat", "mouse2.dat", "mouse3.dat", "loga.dat",
-                          "logb.dat", "spells.dat", "Askull.dat"})
-      write(n, blank);
-    write("death.dat", std::string(4 * PICTURE_BYTES, char(255)));
-    old_dir_ = data_dir();
-    set_data_dir(dir.string());
-    s.reset();
-    m.reset();
-    ::testing::internal::CaptureStdout();
-    m.emplace();
-    s.emplace();
-    ::testing::internal::GetCapturedStdout();
+    folder_.open("turn");
+    dir = folder_.dir;
+    write_blank(dir, POINTER_AND_PANEL_PICTURES);
+    write_blank(dir, {"Askull.dat"});
+    write("death.dat", blank_pictures(4));
+    make_pointer_and_panel();
     m->unsetbounds();
     make_pictures();
 
@@ -112,25 +98,20 @@ class TurnTest : public ::testing::Test {
       pcol[p] = colours[p];
       std::strcpy(pname[p], names[p]);
     }
-    for (int x = 0; x < MAX_BOARD; ++x)
-      for (int y = 0; y < MAX_BOARD; ++y) sq[x][y] = {LAND_GROUND, NOBODY, 0, NOBODY};
+    clear_board();
     hb->on_idle = [this] { deliver(); };
   }
 
   void TearDown() override {
     hb->on_idle = nullptr;
-    s.reset();
-    m.reset();
+    drop_pointer_and_panel();
     release_pictures();
-    set_data_dir(old_dir_);
-    fs::remove_all(dir);
+    folder_.close();
     reset_game_state();
     reset_graphics();
   }
 
-  void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
+  void write(const std::string& name, const std::string& bytes) { write_file(dir / name, bytes); }
 
   // Player p's wizard on (x, y), alive, the first of its table.
   monster& wizard(int p, int x, int y) {
@@ -153,27 +134,16 @@ class TurnTest : public ::testing::Test {
 
   // Events handed to the game one per idle step; a key waits until the game has taken it.
   // When the game waits with nothing left to give, it ends with status 99.
-  void key(int k = ' ') {
-    events_.push_back({true, k, {}});
-  }
+  void key(int k = ' ') { events_.key(k); }
   // When set, a wait with nothing left to give gets a space instead.
   bool endless_keys = false;
-  void then(std::function<void()> f) { events_.push_back({false, 0, std::move(f)}); }
-  size_t keys_left() const {
-    return size_t(std::count_if(events_.begin(), events_.end(), [](const Event& e) { return e.is_key; }));
-  }
+  void then(std::function<void()> f) { events_.then(std::move(f)); }
+  size_t keys_left() const { return events_.keys_left(); }
 
   // Runs `f` to its end or to the program's exit; gives the exit status, or -1 when `f`
   // returned. What it printed is kept in `printed`.
   int play(const std::function<void()>& f) {
-    int status = -1;
-    ::testing::internal::CaptureStdout();
-    try {
-      f();
-    } catch (const ProgramExit& e) {
-      status = e.status;
-    }
-    printed = ::testing::internal::GetCapturedStdout();
+    const int status = exit_status(f, printed);
     // Failures inside the run were reported into the capture.
     if (HasFailure()) std::fputs(printed.c_str(), stderr);
     return status;
@@ -183,27 +153,13 @@ class TurnTest : public ::testing::Test {
   static int nature_rolls(int col) { return attack_history[NATURE][col] / NATURE_ROLL; }
 
  private:
-  struct Event {
-    bool is_key;
-    int key;
-    std::function<void()> call;
-  };
-  std::deque<Event> events_;
-  std::string old_dir_;
+  InputScript events_;
+  DataFolder folder_;
 
   void deliver() {
     InputState& in = input();
     if (!in.keys.empty()) return;
-    while (!events_.empty()) {
-      Event e = std::move(events_.front());
-      events_.pop_front();
-      if (!e.is_key) {
-        e.call();
-        continue;
-      }
-      in.push_key(e.key);
-      return;
-    }
+    if (events_.deliver()) return;
     if (endless_keys) {
       in.push_key(' ');
       return;
@@ -211,30 +167,12 @@ class TurnTest : public ::testing::Test {
     program_exit(99);
   }
 
-  static uint8_t* picture(std::function<uint8_t(int col, int row)> pixel) {
-    uint8_t* p = new uint8_t[PICTURE_BYTES];
-    for (int i = 0; i < PICTURE_BYTES; ++i) p[i] = pixel(i % 32, i / 32);
-    return p;
-  }
-
-  // Creatures: a body of colour 100 + g with the owner's colour on its right; terrain and
-  // explosions: sparse dots; orbs: a block of the orb colour.
+  // The board pictures, with explosions and mushrooms of sparse dots.
   void make_pictures() {
-    release_pictures();
-    for (int g = 0; g < 26; ++g)
-      tile[g] = picture([g](int c, int r) -> uint8_t {
-        if (c < 6 || c > 25 || r < 4 || r > 27) return 255;
-        if (c == 6 || c == 25 || r == 4 || r == 27) return 0;
-        return c > 20 ? 254 : uint8_t(100 + g);
-      });
-    for (int t = 0; t < 8; ++t)
-      terrt[t] = picture([t](int c, int r) -> uint8_t { return (c + r) % 4 ? 255 : uint8_t(60 + t); });
-    for (int b = 0; b < 6; ++b)
-      ball[b] = picture([](int c, int r) -> uint8_t { return c > 8 && c < 24 && r > 8 && r < 24 ? 247 : 255; });
-    start = picture([](int c, int) -> uint8_t { return c < 16 ? 247 : 254; });
-    sparks = picture([](int c, int r) -> uint8_t { return c == r ? 14 : 255; });
+    make_board_pictures();
+    sparks = new_picture([](int c, int r) -> uint8_t { return c == r ? 14 : 255; });
     for (int f = 0; f < 8; ++f)
-      shroom[f] = picture([f](int c, int r) -> uint8_t { return (c + r) % 7 ? 255 : uint8_t(40 + f); });
+      shroom[f] = new_picture([f](int c, int r) -> uint8_t { return (c + r) % 7 ? 255 : uint8_t(40 + f); });
   }
 };
 

@@ -1,0 +1,204 @@
+// The steps the test fixtures share: a folder of pictures for the game to read, the pointer and
+// the panel made quietly, an empty board, runs that may end the program, and input handed to
+// the game from its idle steps.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "input/mouse.h"
+#include "platform/headless.h"
+#include "platform/system.h"
+#include "screen/panel.h"
+#include "screen/pictures.h"
+
+namespace vonde::test {
+
+namespace fs = std::filesystem;
+
+// An empty folder in the temporary directory, its name from `tag`, the process and the
+// running test, so that tests running side by side never share one.
+inline fs::path fresh_folder(const std::string& tag) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("vonde_" + tag + "_" + std::to_string(::getpid()) + "_" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+inline void write_file(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+inline void write_file(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// `count` pictures, every pixel transparent.
+inline std::string blank_pictures(int count = 1) {
+  return std::string(size_t(count) * PICTURE_BYTES, char(255));
+}
+
+// The pictures the pointer and the panel read when they are made.
+inline const std::initializer_list<const char*> POINTER_AND_PANEL_PICTURES = {
+    "mouse0.dat", "mouse1.dat", "mouse2.dat", "mouse3.dat", "loga.dat", "logb.dat", "spells.dat"};
+
+inline void write_blank(const fs::path& dir, std::initializer_list<const char*> names) {
+  for (const char* n : names) write_file(dir / n, blank_pictures());
+}
+
+// A fresh folder that the game reads its pictures from until close(), when the folder it read
+// before comes back and this one goes.
+class DataFolder {
+ public:
+  fs::path dir;
+
+  void open(const std::string& tag) {
+    close();
+    dir = fresh_folder(tag);
+    old_ = data_dir();
+    set_data_dir(dir.string());
+    open_ = true;
+  }
+  void close() {
+    if (!open_) return;
+    set_data_dir(old_);
+    fs::remove_all(dir);
+    open_ = false;
+  }
+  ~DataFolder() { close(); }
+
+ private:
+  std::string old_;
+  bool open_ = false;
+};
+
+// Makes the pointer and the panel as the start-up does; the lines they print are dropped.
+inline void make_pointer_and_panel() {
+  s.reset();
+  m.reset();
+  ::testing::internal::CaptureStdout();
+  m.emplace();
+  s.emplace();
+  ::testing::internal::GetCapturedStdout();
+}
+inline void drop_pointer_and_panel() {
+  s.reset();
+  m.reset();
+}
+
+// Every square of the board's store of land `land`, with nobody on it and nobody's.
+inline void clear_board(uint8_t land = LAND_GROUND) {
+  for (int x = 0; x < MAX_BOARD; ++x)
+    for (int y = 0; y < MAX_BOARD; ++y) sq[x][y] = {land, NOBODY, 0, NOBODY};
+}
+
+// A picture for the stores, pixel by pixel; release_pictures() frees it.
+inline uint8_t* new_picture(const std::function<uint8_t(int col, int row)>& pixel) {
+  uint8_t* p = new uint8_t[PICTURE_BYTES];
+  for (int i = 0; i < PICTURE_BYTES; ++i) p[i] = pixel(i % 32, i / 32);
+  return p;
+}
+
+// Plain board pictures: creature g a body of colour 100 + g inside a black outline, with the
+// owner's colour on its right; terrain sparse dots; orbs a block of the orb colour; the start
+// half the orb colour, half the owner's.
+inline void make_board_pictures() {
+  release_pictures();
+  for (int g = 0; g < 26; ++g)
+    tile[g] = new_picture([g](int c, int r) -> uint8_t {
+      if (c < 6 || c > 25 || r < 4 || r > 27) return 255;
+      if (c == 6 || c == 25 || r == 4 || r == 27) return 0;
+      return c > 20 ? 254 : uint8_t(100 + g);
+    });
+  for (int t = 0; t < 8; ++t)
+    terrt[t] = new_picture([t](int c, int r) -> uint8_t { return (c + r) % 4 ? 255 : uint8_t(60 + t); });
+  for (int b = 0; b < 6; ++b)
+    ball[b] = new_picture([](int c, int r) -> uint8_t { return c > 8 && c < 24 && r > 8 && r < 24 ? 247 : 255; });
+  start = new_picture([](int c, int) -> uint8_t { return c < 16 ? 247 : 254; });
+}
+
+// Runs `f` to its end or to the program's exit: gives the exit status, or -1 when `f` returned.
+inline int exit_status(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ProgramExit& e) {
+    return e.status;
+  }
+  return -1;
+}
+// The same, keeping what it printed in `printed`.
+inline int exit_status(const std::function<void()>& f, std::string& printed) {
+  ::testing::internal::CaptureStdout();
+  const int status = exit_status(f);
+  printed = ::testing::internal::GetCapturedStdout();
+  return status;
+}
+
+// A key or a left press given to the game and not yet taken.
+inline bool input_waiting() {
+  const InputState& in = input();
+  return !in.keys.empty() || in.press_count[0];
+}
+
+// Input for the game, handed over from its idle steps one event at a time; the fixture calls
+// deliver() once the game has taken the event before.
+class InputScript {
+ public:
+  void key(int k) {
+    events_.push_back({true, true, [k] { input().push_key(k); }});
+  }
+  void click(int x, int y, int button = 0) {
+    events_.push_back({false, true, [x, y, button] {
+                         input().move_to(x, y);
+                         input().press(button);
+                       }});
+  }
+  void move(int x, int y) {
+    events_.push_back({false, true, [x, y] { input().move_to(x, y); }});
+  }
+  // Runs `f` at an idle step, which it takes: the game sees what it did at its next pass.
+  void act(std::function<void()> f) { events_.push_back({false, true, std::move(f)}); }
+  // Runs `f` at an idle step and goes on to the next event at once.
+  void then(std::function<void()> f) { events_.push_back({false, false, std::move(f)}); }
+
+  bool empty() const { return events_.empty(); }
+  size_t size() const { return events_.size(); }
+  void clear() { events_.clear(); }
+  size_t keys_left() const {
+    return size_t(std::count_if(events_.begin(), events_.end(), [](const Event& e) { return e.is_key; }));
+  }
+
+  // Gives the next event, running the calls before it; false when the events ran out first.
+  bool deliver() {
+    while (!events_.empty()) {
+      Event e = std::move(events_.front());
+      events_.pop_front();
+      e.run();
+      if (e.takes_step) return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Event {
+    bool is_key;
+    bool takes_step;
+    std::function<void()> run;
+  };
+  std::deque<Event> events_;
+};
+
+}  // namespace vonde::test
