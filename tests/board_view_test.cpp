@@ -15,6 +15,7 @@
 #include "screen/panel.h"
 #include "screen/pictures.h"
 #include "screen/yinyang.h"
+#include "test_support.h"
 
 namespace vonde {
 namespace {
@@ -49,8 +50,7 @@ class BoardView : public ::testing::Test {
     for (auto& e : ball) e = pics[n++].data();
     for (auto& e : terrt) e = pics[n++].data();
     for (auto& e : tile) e = pics[n++].data();
-    for (int x = 0; x < MAX_BOARD; ++x)
-      for (int y = 0; y < MAX_BOARD; ++y) sq[x][y] = {0, NOBODY, 0, NOBODY};
+    test::clear_board();
   }
   void TearDown() override {
     start = sparks = nullptr;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "screen/pictures.h"
+#include "test_support.h"
 
 namespace vonde {
 namespace {
@@ -32,8 +32,8 @@ Picture marked(std::initializer_list<std::array<int, 3>> pixels) {
 class MousePointer : public ::testing::Test {
  protected:
   HeadlessBackend* hb = nullptr;
+  test::DataFolder folder;
   fs::path dir;
-  std::string old_dir;
   // Pointer picture n has the value 100 + n at its top-left pixel and the owner's colour
   // at column 1 of the top row, so that each is told apart and 254 can be checked.
   std::array<Picture, 4> pictures;
@@ -43,35 +43,23 @@ class MousePointer : public ::testing::Test {
     hb = &use_headless();
     reset_game_state();
     reset_graphics();
-    old_dir = data_dir();
-    dir = fs::temp_directory_path() /
-          ("vonde_mouse_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    folder.open("mouse");
+    dir = folder.dir;
     for (int n = 0; n < 4; ++n) {
       pictures[n] = marked({{0, 0, 100 + n}, {1, 0, 254}});
       write("mouse" + std::to_string(n) + ".dat", pictures[n]);
     }
-    set_data_dir(dir.string());
   }
   void TearDown() override {
-    set_data_dir(old_dir);
-    fs::remove_all(dir);
+    folder.close();
     reset_game_state();
   }
 
-  void write(const std::string& name, const Picture& p) {
-    std::ofstream(dir / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(p.data()), std::streamsize(p.size()));
-  }
+  void write(const std::string& name, const Picture& p) { test::write_file(dir / name, p); }
 
   // Builds the pointer as the start-up does, keeping what it printed.
   std::unique_ptr<mouse> make(std::string* printed = nullptr) {
-    ::testing::internal::CaptureStdout();
-    auto p = std::make_unique<mouse>();
-    std::string out = ::testing::internal::GetCapturedStdout();
-    if (printed) *printed = out;
-    return p;
+    return test::make_captured<mouse>(printed);
   }
 
   static int px(int x, int y) { return getpixel(x, y); }

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "platform/system.h"
 #include "screen/panel.h"
 #include "screen/pictures.h"
+#include "test_support.h"
 
 namespace vonde {
 namespace {
@@ -34,8 +34,8 @@ monster creature(const char* name, uint8_t side) {
 
 class Panel : public ::testing::Test {
  protected:
+  test::DataFolder folder;
   fs::path dir;
-  std::string old_dir;
   // Each panel picture is told apart by its first pixel; loga also has the owner's value.
   Picture a = picture(60, 254), b = picture(61, 255), sp = picture(62, 255);
   std::unique_ptr<screenmsgs> panel;
@@ -51,36 +51,25 @@ class Panel : public ::testing::Test {
     use_headless();
     reset_game_state();
     reset_graphics();
-    old_dir = data_dir();
-    dir = fs::temp_directory_path() /
-          ("vonde_panel_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    folder.open("panel");
+    dir = folder.dir;
     write("loga.dat", a);
     write("logb.dat", b);
     write("spells.dat", sp);
-    set_data_dir(dir.string());
     std::strcpy(pname[0], "Tarsel");
     std::strcpy(pname[1], "Bellomar");
     width = height = 15;
   }
   void TearDown() override {
     panel.reset();
-    set_data_dir(old_dir);
-    fs::remove_all(dir);
+    folder.close();
     reset_game_state();
   }
 
-  void write(const std::string& name, const Picture& p) {
-    std::ofstream(dir / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(p.data()), std::streamsize(p.size()));
-  }
+  void write(const std::string& name, const Picture& p) { test::write_file(dir / name, p); }
 
   screenmsgs& make(std::string* printed = nullptr) {
-    ::testing::internal::CaptureStdout();
-    panel = std::make_unique<screenmsgs>();
-    std::string out = ::testing::internal::GetCapturedStdout();
-    if (printed) *printed = out;
+    panel = test::make_captured<screenmsgs>(printed);
     return *panel;
   }
 

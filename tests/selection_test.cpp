@@ -1,12 +1,7 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <deque>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 
 #include "core/game_state.h"
@@ -19,11 +14,10 @@
 #include "screen/board_view.h"
 #include "screen/panel.h"
 #include "screen/pictures.h"
+#include "test_support.h"
 
 namespace vonde {
 namespace {
-
-namespace fs = std::filesystem;
 
 // ---- the orb pulse
 
@@ -112,62 +106,34 @@ class Selection : public ::testing::Test {
     reset_graphics();
     reset_cycleballs();
     // Blank pointer and panel pictures, so that neither object draws over the board.
-    dir = fs::temp_directory_path() /
-          ("vonde_selection_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    const std::string blank(PICTURE_BYTES, char(255));
-    for (const char* n : {"mouse0.dat", "mouse1.dat", "mouse2.dat", "mouse3.dat", "loga.dat",
-                          "logb.dat", "spells.dat"})
-      std::ofstream(dir / n, std::ios::binary) << blank;
-    old_dir = data_dir();
-    set_data_dir(dir.string());
-    s.reset();
-    m.reset();
-    ::testing::internal::CaptureStdout();
-    m.emplace();
-    s.emplace();
-    ::testing::internal::GetCapturedStdout();
+    folder.open("selection");
+    test::write_blank(folder.dir, test::POINTER_AND_PANEL_PICTURES);
+    test::make_pointer_and_panel();
     m->unsetbounds();
     width = height = 20;
     players = 2;
-    for (int x = 0; x < MAX_BOARD; ++x)
-      for (int y = 0; y < MAX_BOARD; ++y) sq[x][y] = {0, NOBODY, 0, NOBODY};
+    test::clear_board();
     hb->on_idle = [this] { deliver(); };
   }
   void TearDown() override {
     hb->on_idle = nullptr;
-    s.reset();
-    m.reset();
-    set_data_dir(old_dir);
-    fs::remove_all(dir);
+    test::drop_pointer_and_panel();
+    folder.close();
     terrt[1] = nullptr;
     reset_game_state();
     reset_graphics();
   }
 
   // Events handed over one per idle step, each once the last was taken.
-  void click(int x, int y) {
-    events.push_back([x, y] {
-      input().move_to(x, y);
-      input().press(0);
-    });
-  }
-  void key(int k) {
-    events.push_back([k] { input().push_key(k); });
-  }
+  void click(int x, int y) { events.click(x, y); }
+  void key(int k) { events.key(k); }
   void deliver() {
-    InputState& in = input();
-    if (!in.keys.empty() || in.press_count[0] || events.empty()) return;
-    auto e = std::move(events.front());
-    events.pop_front();
-    e();
+    if (!test::input_waiting()) events.deliver();
   }
 
   HeadlessBackend* hb = nullptr;
-  fs::path dir;
-  std::string old_dir;
-  std::deque<std::function<void()>> events;
+  test::DataFolder folder;
+  test::InputScript events;
 };
 
 TEST_F(Selection, AKeyWithoutAClickLeavesTheTargetAndTheView) {

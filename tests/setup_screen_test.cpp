@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +20,7 @@
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "screen/pictures.h"
+#include "test_support.h"
 
 namespace vonde {
 namespace {
@@ -37,20 +37,16 @@ class SetupScreen : public ::testing::Test {
   std::string old_dir;
   std::string printed;  // what the run wrote on the text screen
 
-  struct Event {
-    enum Kind { KEY, CLICK, MOVE, CALL } kind;
-    int a = 0, b = 0;
-    std::function<void()> call;
-  };
-  std::deque<Event> events;
+  test::InputScript events;
 
-  void key(int k) { events.push_back({Event::KEY, k, 0, {}}); }
+  void key(int k) { events.key(k); }
   void type(const std::string& ks) {
     for (char k : ks) key(static_cast<unsigned char>(k));
   }
-  void click(int x, int y) { events.push_back({Event::CLICK, x, y, {}}); }
-  void move(int x, int y) { events.push_back({Event::MOVE, x, y, {}}); }
-  void then(std::function<void()> f) { events.push_back({Event::CALL, 0, 0, std::move(f)}); }
+  void click(int x, int y) { events.click(x, y); }
+  void move(int x, int y) { events.move(x, y); }
+  // A call takes its idle step: the screen draws a frame before the next event.
+  void then(std::function<void()> f) { events.act(std::move(f)); }
   // Lets n frames go by.
   void frames(int n) {
     for (int i = 0; i < n; ++i) then([] {});
@@ -77,18 +73,16 @@ class SetupScreen : public ::testing::Test {
   // Makes the pointer and loads the pictures as the start-up does, then runs the screen.
   // Gives its result, the exit status for a way out, or 99 when the events ran out first.
   int run(int pl = 0) {
-    ::testing::internal::CaptureStdout();
-    int result;
-    try {
-      m.emplace();
-      readingfx();
-      hb->on_idle = [this] { step(); };
-      result = frontend(pl);
-    } catch (const ProgramExit& e) {
-      result = e.status;
-    }
-    printed = ::testing::internal::GetCapturedStdout();
-    return result;
+    int result = 0;
+    const int status = test::exit_status(
+        [&] {
+          m.emplace();
+          readingfx();
+          hb->on_idle = [this] { step(); };
+          result = frontend(pl);
+        },
+        printed);
+    return status == -1 ? result : status;
   }
 
   size_t tones_now() const { return hb->tones.size(); }
@@ -102,28 +96,8 @@ class SetupScreen : public ::testing::Test {
  private:
   void step() {
     ASSERT_LT(hb->idle_steps, 100000u) << "the screen is stuck";
-    InputState& in = input();
-    if (!in.keys.empty() || in.press_count[0]) return;
-    while (!events.empty()) {
-      Event e = std::move(events.front());
-      events.pop_front();
-      switch (e.kind) {
-        case Event::CALL:
-          e.call();
-          return;
-        case Event::MOVE:
-          in.move_to(e.a, e.b);
-          return;
-        case Event::KEY:
-          in.push_key(e.a);
-          return;
-        case Event::CLICK:
-          in.move_to(e.a, e.b);
-          in.press(0);
-          return;
-      }
-    }
-    program_exit(99);
+    if (test::input_waiting()) return;
+    if (!events.deliver()) program_exit(99);
   }
 };
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,16 @@ class DataFolder {
   std::string old_;
   bool open_ = false;
 };
+
+// A new T made as the start-up makes it; what it printed goes to `printed` when given.
+template <class T>
+std::unique_ptr<T> make_captured(std::string* printed = nullptr) {
+  ::testing::internal::CaptureStdout();
+  auto made = std::make_unique<T>();
+  std::string out = ::testing::internal::GetCapturedStdout();
+  if (printed) *printed = out;
+  return made;
+}
 
 // Makes the pointer and the panel as the start-up does; the lines they print are dropped.
 inline void make_pointer_and_panel() {

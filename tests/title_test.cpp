@@ -14,6 +14,7 @@
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "screen/pictures.h"
+#include "test_support.h"
 
 namespace vonde {
 namespace {
@@ -49,15 +50,7 @@ class Title : public ::testing::Test {
 
   // Runs the title; gives the exit status, or -1 when it returned.
   int run() {
-    int status = -1;
-    ::testing::internal::CaptureStdout();
-    try {
-      title();
-    } catch (const ProgramExit& e) {
-      status = e.status;
-    }
-    printed = ::testing::internal::GetCapturedStdout();
-    return status;
+    return test::exit_status([] { title(); }, printed);
   }
 };
 
