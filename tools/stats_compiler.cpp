@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/compiled_file.h"
 #include "tools/stats_source.h"
 
 int main(int argc, char** argv) {
@@ -23,20 +24,6 @@ int main(int argc, char** argv) {
   std::fclose(in);
 
   std::vector<uint8_t> bytes;
-  if (!vonde::parse_stats_source(text, argv[1], bytes, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    std::remove(out_path.c_str());  // no stale file survives a broken source
-    return 1;
-  }
-  // Written beside the target and renamed, so a half-written file never stands in for it.
-  const std::string tmp = out_path + ".part";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (f && std::fclose(f) != 0) ok = false;
-  if (!ok || std::rename(tmp.c_str(), out_path.c_str()) != 0) {
-    std::fprintf(stderr, "%s: cannot be written\n", out_path.c_str());
-    std::remove(tmp.c_str());
-    return 1;
-  }
-  return 0;
+  if (!vonde::parse_stats_source(text, argv[1], bytes, error)) return vonde::reject_source(out_path, error);
+  return vonde::write_compiled(out_path, bytes.data(), bytes.size());
 }
