@@ -51,6 +51,13 @@ std::string player_name(int p) { return is_player(p) ? field(pname[p]) : std::st
 // Undead kinds carry the top bit of their kind; the wizard's 255 is not one of them.
 bool undead_kind(const monster& c) { return c.id >= 128 && c.id != WIZARD; }
 
+// What sets the creature apart, on the row at y and the one under it.
+void traits(const monster& c, int y) {
+  if (undead_kind(c)) text(486, y, UNDEAD, "(undead)");
+  if (c.fly) text(486, y + 10, FLYING, "(flying)");
+  if (c.spellnum) text(556, y + 10, MAGICAL, "(magical)");
+}
+
 // The first four lines of the combat box: who, what, whom.
 void combat_heading(const monster& attacker, const std::string& verb, const monster& defender) {
   clear(486, 300, 635, 350);
@@ -157,9 +164,7 @@ void screenmsgs::mecho(int player, int creature) {
     text(606, 230, STATS, "x");
     text(614, 230, STATS, number(c.mshots));
   }
-  if (undead_kind(c)) text(486, 230, UNDEAD, "(undead)");
-  if (c.fly) text(486, 240, FLYING, "(flying)");
-  if (c.spellnum) text(556, 240, MAGICAL, "(magical)");
+  traits(c, 230);
 }
 
 void screenmsgs::fecho(monster attacker, monster defender, int outcome) {
@@ -263,9 +268,7 @@ void screenmsgs::recho(int8_t sqx, int8_t sqy) {
     text(486, 430, STATS, "loyal to");
     text(486, 440, own, player_name(q.whatside));
   }
-  if (undead_kind(c)) text(486, 450, UNDEAD, "(undead)");
-  if (c.fly) text(486, 460, FLYING, "(flying)");
-  if (c.spellnum) text(556, 460, MAGICAL, "(magical)");
+  traits(c, 450);
 }
 
 void screenmsgs::usespace() {
