@@ -17,18 +17,27 @@
 namespace vonde {
 namespace {
 
-void BM_BoardView225Pictures(benchmark::State& state) {
-  const auto& pictures = bench_pictures();
-  if (pictures.empty()) {
-    state.SkipWithError("no pictures in " VONDE_BENCH_DATA_DIR);
-    return;
-  }
+// Whether there are pictures to draw; without them the benchmark is skipped, saying why.
+bool have_pictures(benchmark::State& state, const std::vector<BenchPicture>& pictures) {
+  if (!pictures.empty()) return true;
+  state.SkipWithError("no pictures in " VONDE_BENCH_DATA_DIR);
+  return false;
+}
+
+// Times the full view of `pictures` drawn pixel by pixel.
+void time_board_view(benchmark::State& state, const std::vector<BenchPicture>& pictures) {
   reset_graphics();
   for (auto _ : state) {
     draw_board_view(pictures);
     benchmark::DoNotOptimize(g_screen.pixels.data());
     benchmark::ClobberMemory();
   }
+}
+
+void BM_BoardView225Pictures(benchmark::State& state) {
+  const auto& pictures = bench_pictures();
+  if (!have_pictures(state, pictures)) return;
+  time_board_view(state, pictures);
   state.counters["pictures"] = 225;
   state.counters["per_picture"] =
       benchmark::Counter(225, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -39,29 +48,18 @@ BENCHMARK(BM_BoardView225Pictures)->Unit(benchmark::kMicrosecond)->Apply(with_mi
 // transparency test, to tell the two apart.
 void BM_BoardView225PicturesOpaque(benchmark::State& state) {
   std::vector<BenchPicture> pictures = bench_pictures();
-  if (pictures.empty()) {
-    state.SkipWithError("no pictures in " VONDE_BENCH_DATA_DIR);
-    return;
-  }
+  if (!have_pictures(state, pictures)) return;
   for (BenchPicture& p : pictures)
     for (uint8_t& c : p)
       if (c >= 254) c = 0;
-  reset_graphics();
-  for (auto _ : state) {
-    draw_board_view(pictures);
-    benchmark::DoNotOptimize(g_screen.pixels.data());
-    benchmark::ClobberMemory();
-  }
+  time_board_view(state, pictures);
 }
 BENCHMARK(BM_BoardView225PicturesOpaque)->Unit(benchmark::kMicrosecond)->Apply(with_min_statistic);
 
 // The same 225 pictures through the row-at-a-time picture operation.
 void BM_BoardView225PicturesByRows(benchmark::State& state) {
   const auto& pictures = bench_pictures();
-  if (pictures.empty()) {
-    state.SkipWithError("no pictures in " VONDE_BENCH_DATA_DIR);
-    return;
-  }
+  if (!have_pictures(state, pictures)) return;
   reset_graphics();
   for (auto _ : state) {
     for (int sy = 0; sy < 15; ++sy)
