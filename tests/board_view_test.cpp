@@ -32,9 +32,7 @@ Picture blank() {
 class BoardView : public ::testing::Test {
  protected:
   void SetUp() override {
-    hb = &use_headless();
-    reset_game_state();
-    reset_graphics();
+    hb = &test::fresh_headless();
     // Nothing of the pointer may be drawn over the pixels looked at.
     s.reset();
     m.reset();

@@ -40,9 +40,7 @@ class MousePointer : public ::testing::Test {
   Picture creature = marked({{0, 0, 40}, {31, 31, 41}});
 
   void SetUp() override {
-    hb = &use_headless();
-    reset_game_state();
-    reset_graphics();
+    hb = &test::fresh_headless();
     folder.open("mouse");
     dir = folder.dir;
     for (int n = 0; n < 4; ++n) {

@@ -48,9 +48,7 @@ class Panel : public ::testing::Test {
   }
 
   void SetUp() override {
-    use_headless();
-    reset_game_state();
-    reset_graphics();
+    test::fresh_headless();
     folder.open("panel");
     dir = folder.dir;
     write("loga.dat", a);
@@ -351,8 +349,7 @@ TEST_F(Panel, CombatReports) {
 
 TEST_F(Panel, SquareReport) {
   screenmsgs& p = make();
-  for (int x = 0; x < MAX_BOARD; ++x)
-    for (int y = 0; y < MAX_BOARD; ++y) sq[x][y] = {LAND_GROUND, NOBODY, 0, NOBODY};
+  test::clear_board();
   mon[1][0] = creature("Wizard", 1);
   mon[1][0].id = WIZARD;
   mon[1][0].spellnum = 20;

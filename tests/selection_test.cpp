@@ -51,9 +51,7 @@ std::array<Pulse, PLAYER_SLOTS> run_pulse(int calls, int& lowest, int& highest) 
 }
 
 TEST(Cycleballs, PulsesBetweenMinusOneAndThirtyOneTowardsEachPlayersSide) {
-  use_headless();
-  reset_game_state();
-  reset_graphics();
+  test::fresh_headless();
   reset_cycleballs();
   players = 4;
   const int16_t scores[4] = {0, 5, 100, -100};
@@ -83,9 +81,7 @@ TEST(Cycleballs, PulsesBetweenMinusOneAndThirtyOneTowardsEachPlayersSide) {
 }
 
 TEST(Cycleballs, OnlyThePlayersInTheGameHaveTheirEntrySet) {
-  use_headless();
-  reset_game_state();
-  reset_graphics();
+  test::fresh_headless();
   reset_cycleballs();
   players = 2;
   setrgbpalette(249, 1, 2, 3);
@@ -101,9 +97,7 @@ TEST(Cycleballs, OnlyThePlayersInTheGameHaveTheirEntrySet) {
 class Selection : public ::testing::Test {
  protected:
   void SetUp() override {
-    hb = &use_headless();
-    reset_game_state();
-    reset_graphics();
+    hb = &test::fresh_headless();
     reset_cycleballs();
     // Blank pointer and panel pictures, so that neither object draws over the board.
     folder.open("selection");

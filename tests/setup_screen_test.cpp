@@ -53,9 +53,7 @@ class SetupScreen : public ::testing::Test {
   }
 
   void SetUp() override {
-    hb = &use_headless();
-    reset_game_state();
-    reset_graphics();
+    hb = &test::fresh_headless();
     launch_options() = LaunchOptions{};
     old_dir = data_dir();
     set_data_dir(VONDE_TEST_DATA_DIR);

@@ -19,6 +19,7 @@
 
 #include "core/game_state.h"
 #include "input/mouse.h"
+#include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "screen/panel.h"
@@ -27,6 +28,14 @@
 namespace vonde::test {
 
 namespace fs = std::filesystem;
+
+// The headless back end with a fresh game state and a fresh screen.
+inline HeadlessBackend& fresh_headless() {
+  HeadlessBackend& hb = use_headless();
+  reset_game_state();
+  reset_graphics();
+  return hb;
+}
 
 // An empty folder in the temporary directory, its name from `tag`, the process and the
 // running test, so that tests running side by side never share one.

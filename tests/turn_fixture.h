@@ -76,9 +76,7 @@ class TurnTest : public ::testing::Test {
   std::string printed;
 
   void SetUp() override {
-    hb = &use_headless();
-    reset_game_state();
-    reset_graphics();
+    hb = &fresh_headless();
     seed_random(1);
     folder_.open("turn");
     dir = folder_.dir;
