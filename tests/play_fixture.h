@@ -140,12 +140,7 @@ class PlayTest : public ::testing::Test {
   }
 
   // The frequencies played since tone `from` of the log (silences left out).
-  std::vector<unsigned> tones_since(size_t from = 0) const {
-    std::vector<unsigned> v;
-    for (size_t i = from; i < hb->tones.size(); ++i)
-      if (hb->tones[i].hz) v.push_back(hb->tones[i].hz);
-    return v;
-  }
+  std::vector<unsigned> tones_since(size_t from = 0) const { return test::tones_since(*hb, from); }
   bool played(unsigned hz, size_t from = 0) const {
     for (unsigned t : tones_since(from))
       if (t == hz) return true;

@@ -84,12 +84,7 @@ class SetupScreen : public ::testing::Test {
   }
 
   size_t tones_now() const { return hb->tones.size(); }
-  std::vector<unsigned> tones_since(size_t from) const {
-    std::vector<unsigned> v;
-    for (size_t i = from; i < hb->tones.size(); ++i)
-      if (hb->tones[i].hz) v.push_back(hb->tones[i].hz);
-    return v;
-  }
+  std::vector<unsigned> tones_since(size_t from) const { return test::tones_since(*hb, from); }
 
  private:
   void step() {

@@ -167,6 +167,14 @@ inline int exit_status(const std::function<void()>& f, std::string& printed) {
   return status;
 }
 
+// The frequencies played since tone `from` of the back end's log, silences left out.
+inline std::vector<unsigned> tones_since(const HeadlessBackend& hb, size_t from = 0) {
+  std::vector<unsigned> v;
+  for (size_t i = from; i < hb.tones.size(); ++i)
+    if (hb.tones[i].hz) v.push_back(hb.tones[i].hz);
+  return v;
+}
+
 // A key or a left press given to the game and not yet taken.
 inline bool input_waiting() {
   const InputState& in = input();
