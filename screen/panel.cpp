@@ -58,6 +58,15 @@ void traits(const monster& c, int y) {
   if (c.spellnum) text(556, y + 10, MAGICAL, "(magical)");
 }
 
+// A framed black box over the board for a prompt, ready for its text.
+void prompt_box(int left, int top, int right, int bottom) {
+  setcolor(STATS);
+  setfillstyle(SOLID_FILL, 0);
+  bar(left, top, right, bottom);
+  rectangle(left, top, right, bottom);
+  settextstyle(0, 0, 1);
+}
+
 // The first four lines of the combat box: who, what, whom.
 void combat_heading(const monster& attacker, const std::string& verb, const monster& defender) {
   clear(486, 300, 635, 350);
@@ -272,20 +281,12 @@ void screenmsgs::recho(int8_t sqx, int8_t sqy) {
 }
 
 void screenmsgs::usespace() {
-  setcolor(STATS);
-  setfillstyle(SOLID_FILL, 0);
-  bar(190, 310, 330, 322);
-  rectangle(190, 310, 330, 322);
-  settextstyle(0, 0, 1);
+  prompt_box(190, 310, 330, 322);
   outtextxy(195, 312, "Press space...");
 }
 
 void screenmsgs::usekeys() {
-  setcolor(STATS);
-  setfillstyle(SOLID_FILL, 0);
-  bar(200, 305, 335, 327);
-  rectangle(200, 305, 335, 327);
-  settextstyle(0, 0, 1);
+  prompt_box(200, 305, 335, 327);
   outtextxy(210, 307, "Use keypad to");
   outtextxy(210, 317, "select a square.");
 }
