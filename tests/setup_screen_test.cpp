@@ -34,7 +34,7 @@ int pixel(int x, int y) { return screen().pixels[y * SCREEN_W + x]; }
 class SetupScreen : public ::testing::Test {
  protected:
   HeadlessBackend* hb = nullptr;
-  std::string old_dir;
+  test::DataFolder data;
   std::string printed;  // what the run wrote on the text screen
 
   test::InputScript events;
@@ -55,15 +55,14 @@ class SetupScreen : public ::testing::Test {
   void SetUp() override {
     hb = &test::fresh_headless();
     launch_options() = LaunchOptions{};
-    old_dir = data_dir();
-    set_data_dir(VONDE_TEST_DATA_DIR);
+    data.use(VONDE_TEST_DATA_DIR);
     seed_random(99);
   }
   void TearDown() override {
     hb->on_idle = nullptr;
     m.reset();
     release_pictures();
-    set_data_dir(old_dir);
+    data.close();
     events.clear();
     reset_game_state();
   }

@@ -69,15 +69,19 @@ inline void write_blank(const fs::path& dir, std::initializer_list<const char*> 
   for (const char* n : names) write_file(dir / n, blank_pictures());
 }
 
-// A fresh folder that the game reads its pictures from until close(), when the folder it read
-// before comes back and this one goes.
+// The folder the game reads its pictures from until close(), when the folder it read before
+// comes back: a fresh one, which then goes, or one that stays.
 class DataFolder {
  public:
   fs::path dir;
 
   void open(const std::string& tag) {
+    use(fresh_folder(tag));
+    owned_ = true;
+  }
+  void use(const fs::path& existing) {
     close();
-    dir = fresh_folder(tag);
+    dir = existing;
     old_ = data_dir();
     set_data_dir(dir.string());
     open_ = true;
@@ -85,14 +89,14 @@ class DataFolder {
   void close() {
     if (!open_) return;
     set_data_dir(old_);
-    fs::remove_all(dir);
-    open_ = false;
+    if (owned_) fs::remove_all(dir);
+    open_ = owned_ = false;
   }
   ~DataFolder() { close(); }
 
  private:
   std::string old_;
-  bool open_ = false;
+  bool open_ = false, owned_ = false;
 };
 
 // A new T made as the start-up makes it; what it printed goes to `printed` when given.

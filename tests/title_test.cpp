@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,18 +30,17 @@ std::vector<uint8_t> picture_file(const std::string& name) {
 class Title : public ::testing::Test {
  protected:
   HeadlessBackend* hb = nullptr;
-  std::string old_dir;
+  test::DataFolder data;
   std::string printed;
 
   void SetUp() override {
     hb = &test::fresh_headless();
     launch_options() = LaunchOptions{};
-    old_dir = data_dir();
-    set_data_dir(VONDE_TEST_DATA_DIR);
+    data.use(VONDE_TEST_DATA_DIR);
   }
   void TearDown() override {
     hb->on_idle = nullptr;
-    set_data_dir(old_dir);
+    data.close();
     launch_options() = LaunchOptions{};
   }
 
@@ -146,9 +144,7 @@ TEST_F(Title, SequenceFromTheLogoToTheOpenEye) {
 }
 
 TEST_F(Title, AMissingTitlePictureIsNamed) {
-  fs::path dir = fs::temp_directory_path() / ("vonde_title_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = test::fresh_folder("title");
   for (const char* n : {"lum.dat", "ky.dat", "t1.dat", "t2.dat", "t3.dat", "t5.dat", "t7.dat", "t8.dat"})
     fs::copy_file(fs::path(VONDE_TEST_DATA_DIR) / n, dir / n);
   set_data_dir(dir.string());
