@@ -3,6 +3,7 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
+#include "input/mouse.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "play/combat.h"
@@ -60,6 +61,8 @@ void rumble() {
 
 void missilespell(int which) {
   setcolor(which == 3 ? 7 : 12);
+  // Off before the panel is redrawn: the block kept under the pointer still shows the list.
+  if (m) m->bitmapoff();
   if (s) {
     s->logo();
     s->boxes();
