@@ -71,26 +71,8 @@ class Panel : public ::testing::Test {
     return *panel;
   }
 
-  // Whether `text` stands at (x, y) in `colour`: every pixel of its letters has that colour.
   static ::testing::AssertionResult shows(int x, int y, const std::string& text, int colour) {
-    const auto kept = screen().pixels;
-    screen().pixels.fill(0);
-    settextstyle(0, 0, 1);
-    setcolor(1);
-    outtextxy(x, y, text.c_str());
-    const auto letters = screen().pixels;
-    screen().pixels = kept;
-    int ink = 0;
-    for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) {
-      if (!letters[i]) continue;
-      ++ink;
-      if (kept[i] != colour)
-        return ::testing::AssertionFailure()
-               << "\"" << text << "\" at (" << x << "," << y << "): pixel (" << i % SCREEN_W << ","
-               << i / SCREEN_W << ") is " << int(kept[i]) << ", not " << colour;
-    }
-    if (!ink) return ::testing::AssertionFailure() << "\"" << text << "\" has no letters";
-    return ::testing::AssertionSuccess();
+    return test::text_shown(x, y, text, colour);
   }
 
   // Whether nothing but colour 0 lies in the rectangle (both corners included).

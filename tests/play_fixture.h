@@ -160,28 +160,7 @@ class PlayTest : public ::testing::Test {
     return c.x == x && c.y == y && sq[x][y].whatside == p && sq[x][y].whatmonster == slot;
   }
 
-  // Every creature in play stands on the square that names it, and every occupied square
-  // names a creature in play that stands there: never two on one square.
-  static ::testing::AssertionResult consistent() {
-    for (int x = 0; x < width; ++x)
-      for (int y = 0; y < height; ++y) {
-        const square& q = sq[x][y];
-        if (q.whatside == NOBODY) continue;
-        const monster& c = mon[q.whatside][q.whatmonster];
-        if (c.status == STATUS_GONE || c.x != x || c.y != y)
-          return ::testing::AssertionFailure() << "square " << x << "," << y << " names "
-                                               << int(q.whatside) << "." << int(q.whatmonster);
-      }
-    for (int p = 0; p < PLAYER_SLOTS; ++p)
-      for (int slot = 0; slot < moncounter[p]; ++slot) {
-        const monster& c = mon[p][slot];
-        if (c.status == STATUS_GONE) continue;
-        if (sq[c.x][c.y].whatside != p || sq[c.x][c.y].whatmonster != slot)
-          return ::testing::AssertionFailure() << "creature " << p << "." << slot << " is not on "
-                                               << int(c.x) << "," << int(c.y);
-      }
-    return ::testing::AssertionSuccess();
-  }
+  static ::testing::AssertionResult consistent() { return board_consistent(); }
 
   // Creature picture g: a body of colour 100 + g inside a black outline.
   static uint8_t body_colour(int g) { return uint8_t(100 + g); }

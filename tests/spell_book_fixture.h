@@ -26,29 +26,9 @@
 #include "screen/board_view.h"
 #include "screen/panel.h"
 #include "screen/pictures.h"
+#include "test_support.h"
 
 namespace vonde::test {
-
-// 1 when `text` stands at (x, y) in colour `colour`: every pixel its glyphs light has it.
-inline bool text_shown(int x, int y, const char* text, int colour) {
-  const auto saved = g_screen.pixels;
-  const int w = int(std::strlen(text)) * 8;
-  for (int py = y; py < y + 8; ++py)
-    for (int px = x; px < x + w; ++px) putpixel(px, py, 0);
-  const int old = getcolor();
-  setcolor(1);
-  outtextxy(x, y, text);
-  setcolor(old);
-  std::vector<size_t> lit;
-  for (int py = y; py < y + 8; ++py)
-    for (int px = x; px < x + w && px < SCREEN_W; ++px)
-      if (getpixel(px, py) == 1) lit.push_back(size_t(py * SCREEN_W + px));
-  g_screen.pixels = saved;
-  if (lit.empty()) return false;
-  for (size_t i : lit)
-    if (g_screen.pixels[i] != colour) return false;
-  return true;
-}
 
 class BookTest : public ::testing::Test {
  protected:
@@ -60,22 +40,9 @@ class BookTest : public ::testing::Test {
     reset_graphics();
     reset_cycleballs();
     seed_random(1);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vonde_book_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    const std::string blank(PICTURE_BYTES, char(255));
-    for (const char* n : {"mouse0.dat", "mouse1.dat", "mouse2.dat", "mouse3.dat", "loga.dat",
-                          "logb.dat", "spells.dat"})
-      std::ofstream(dir_ / n, std::ios::binary) << blank;
-    old_dir_ = data_dir();
-    set_data_dir(dir_.string());
-    s.reset();
-    m.reset();
-    ::testing::internal::CaptureStdout();
-    m.emplace();
-    s.emplace();
-    ::testing::internal::GetCapturedStdout();
+    folder_.open("book");
+    write_blank(folder_.dir, POINTER_AND_PANEL_PICTURES);
+    make_pointer_and_panel();
 
     width = height = 15;
     players = 2;
@@ -85,8 +52,7 @@ class BookTest : public ::testing::Test {
     pcol[1] = 44;
     std::strcpy(pname[0], "Tarsel");
     std::strcpy(pname[1], "Bellomar");
-    for (int x = 0; x < MAX_BOARD; ++x)
-      for (int y = 0; y < MAX_BOARD; ++y) sq[x][y] = {LAND_GROUND, NOBODY, 0, NOBODY};
+    clear_board();
     for (int p = 0; p < players; ++p) isalive[p] = 1;
     wizard(0, 7, 7);
     wizard(1, 11, 11);
@@ -96,26 +62,17 @@ class BookTest : public ::testing::Test {
 
   void TearDown() override {
     hb->on_idle = nullptr;
-    s.reset();
-    m.reset();
-    set_data_dir(old_dir_);
-    std::filesystem::remove_all(dir_);
+    drop_pointer_and_panel();
+    folder_.close();
     reset_game_state();
     reset_graphics();
   }
 
-  static void wizard(int p, int x, int y) {
-    create(int8_t(p), 0, WIZARD, 1, int8_t(x), int8_t(y));
-    alignment[p] = 0;
-    moncounter[p] = 1;
-  }
+  static void wizard(int p, int x, int y) { put_wizard(p, x, y); }
 
   // A creature of `kind` in player p's next slot on (x, y), the alignment left alone.
   static monster& creature(int p, uint8_t kind, int x, int y) {
-    const int slot = moncounter[p]++;
-    const int16_t keep = alignment[p];
-    create(int8_t(p), int8_t(slot), kind, 1, int8_t(x), int8_t(y));
-    alignment[p] = keep;
+    const int slot = put_creature(p, kind, x, y);
     return mon[p][slot];
   }
 
@@ -141,54 +98,32 @@ class BookTest : public ::testing::Test {
   }
 
   // --- input, one event per idle step, each once the one before was taken
-  void key(int k) {
-    events_.push_back([k] { input().push_key(k); return true; });
-  }
+  void key(int k) { events_.key(k); }
   // The pointer to (x, y); the game sees it at its next pass.
-  void move(int x, int y) {
-    events_.push_back([x, y] { input().move_to(x, y); return true; });
-  }
-  void click(int x, int y) {
-    events_.push_back([x, y] {
-      input().move_to(x, y);
-      input().press(0);
-      return true;
-    });
-  }
-  void rclick(int x, int y) {
-    events_.push_back([x, y] {
-      input().move_to(x, y);
-      input().press(1);
-      return true;
-    });
-  }
+  void move(int x, int y) { events_.move(x, y); }
+  void click(int x, int y) { events_.click(x, y); }
+  void rclick(int x, int y) { events_.click(x, y, 1); }
   // A click on the square dx, dy away from the view's centre.
   void click_square(int dx, int dy) { click(240 + 32 * dx, 240 + 32 * dy); }
   // Runs `f` at the next idle step, which it takes: the game sees what it did at its next pass.
-  void act(std::function<void()> f) {
-    events_.push_back([f = std::move(f)] { f(); return true; });
-  }
+  void act(std::function<void()> f) { events_.act(std::move(f)); }
   // Runs `f` at the next idle step and goes on to the next event at once.
-  void then(std::function<void()> f) {
-    events_.push_back([f = std::move(f)] { f(); return false; });
-  }
+  void then(std::function<void()> f) { events_.then(std::move(f)); }
   // The pointer's row in the spell list.
   static int row_y(int row) { return 95 + 10 * row + 4; }
 
   // Runs `f`, which may end the program: gives the exit status, or -1 when it returned.
   int run(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const ProgramExit& e) {
-      return e.status;
+    const int status = exit_status(f);
+    if (status == -1) {
+      EXPECT_TRUE(events_.empty()) << events_.size() << " events were never taken";
     }
-    EXPECT_TRUE(events_.empty()) << events_.size() << " events were never taken";
-    return -1;
+    return status;
   }
 
   // --- what the screen and the speaker show
 
-  static bool shows(int x, int y, const char* text, int colour) {
+  static ::testing::AssertionResult shows(int x, int y, const char* text, int colour) {
     return text_shown(x, y, text, colour);
   }
 
@@ -206,15 +141,13 @@ class BookTest : public ::testing::Test {
   }
 
  private:
-  std::deque<std::function<bool()>> events_;  // true: the event takes the idle step
-  std::filesystem::path dir_;
-  std::string old_dir_;
+  InputScript events_;
+  DataFolder folder_;
   int stalled_ = 0;  // idle steps with the last event not yet taken
 
   void deliver() {
-    InputState& in = input();
     // A right press that nothing asks for must not hold the script up.
-    if (!in.keys.empty() || in.press_count[0]) {
+    if (input_waiting()) {
       if (++stalled_ > 10000) {
         ADD_FAILURE() << "the game never took a key or click it was given";
         program_exit(98);
@@ -222,14 +155,9 @@ class BookTest : public ::testing::Test {
       return;
     }
     stalled_ = 0;
-    if (events_.empty()) {
+    if (!events_.deliver()) {
       ADD_FAILURE() << "the game waited for input the test did not give";
       program_exit(99);
-    }
-    while (!events_.empty()) {
-      auto e = std::move(events_.front());
-      events_.pop_front();
-      if (e()) return;
     }
   }
 };

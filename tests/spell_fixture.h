@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "screen/panel.h"
 #include "screen/pictures.h"
+#include "test_support.h"
 
 namespace vonde::test {
 
@@ -68,19 +69,11 @@ class SpellTest : public ::testing::Test {
     reset_graphics();
   }
 
-  void wizard(int p, int x, int y) {
-    create(int8_t(p), 0, WIZARD, 1, int8_t(x), int8_t(y));
-    alignment[p] = 0;
-    moncounter[p] = 1;
-  }
+  static void wizard(int p, int x, int y) { put_wizard(p, x, y); }
 
   // A creature of kind `kind` for player p in the next slot, on (x, y); gives the slot.
-  int creature(int p, uint8_t kind, int x, int y, int status = 1) {
-    const int slot = moncounter[p]++;
-    const int16_t keep = alignment[p];
-    create(int8_t(p), int8_t(slot), kind, int8_t(status), int8_t(x), int8_t(y));
-    alignment[p] = keep;
-    return slot;
+  static int creature(int p, uint8_t kind, int x, int y, int status = 1) {
+    return put_creature(p, kind, x, y, status);
   }
 
   static monster* at(int x, int y) {
@@ -88,18 +81,7 @@ class SpellTest : public ::testing::Test {
     return q.whatside == NOBODY ? nullptr : &mon[q.whatside][q.whatmonster];
   }
 
-  // Every creature on the board agrees with its square, and no square is claimed twice.
-  static void expect_board_consistent() {
-    for (int p = 0; p < PLAYER_SLOTS; ++p)
-      for (int i = 0; i < CREATURE_SLOTS; ++i) {
-        const monster& c = mon[p][i];
-        if (c.status == STATUS_GONE) continue;
-        const square& q = sq[c.x][c.y];
-        EXPECT_TRUE(q.whatside == p && q.whatmonster == i)
-            << "creature " << p << "/" << i << " at " << int(c.x) << "," << int(c.y)
-            << " is not on its square";
-      }
-  }
+  static void expect_board_consistent() { EXPECT_TRUE(board_consistent()); }
 
   // Nothing beyond the board was written.
   static void expect_outside_untouched() {
@@ -111,26 +93,9 @@ class SpellTest : public ::testing::Test {
         }
   }
 
-  // 1 when `text` stands at (485, y) in colour `colour`: every pixel its glyphs light has that
-  // colour on the screen.
-  static bool shows(int y, const char* text, int colour) {
-    const auto saved = g_screen.pixels;
-    const int w = int(std::strlen(text)) * 8;
-    for (int py = y; py < y + 8; ++py)
-      for (int px = 485; px < 485 + w && px < SCREEN_W; ++px) putpixel(px, py, 0);
-    const int old = getcolor();
-    setcolor(1);
-    outtextxy(485, y, text);
-    setcolor(old);
-    std::vector<int> lit;
-    for (int py = y; py < y + 8; ++py)
-      for (int px = 485; px < 485 + w && px < SCREEN_W; ++px)
-        if (getpixel(px, py) == 1) lit.push_back(py * SCREEN_W + px);
-    g_screen.pixels = saved;
-    if (lit.empty()) return false;
-    for (int i : lit)
-      if (g_screen.pixels[size_t(i)] != colour) return false;
-    return true;
+  // Whether `text` stands at (485, y) in colour `colour`.
+  static ::testing::AssertionResult shows(int y, const char* text, int colour) {
+    return text_shown(485, y, text, colour);
   }
 
   // 1 when anything other than the panel's background was drawn on the row band at y.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "creatures/catalogue.h"
 #include "input/mouse.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
@@ -154,6 +156,73 @@ inline void make_board_pictures() {
   start = new_picture([](int c, int) -> uint8_t { return c < 16 ? 247 : 254; });
 }
 
+// Whether `text` stands at (x, y) in `colour`: every pixel its letters light, drawn afresh at
+// size 1, has that colour on the screen. The screen and the drawing colour are left as they were.
+inline ::testing::AssertionResult text_shown(int x, int y, const std::string& text, int colour) {
+  const auto kept = screen().pixels;
+  const int old_colour = getcolor();
+  screen().pixels.fill(0);
+  settextstyle(0, 0, 1);
+  setcolor(1);
+  outtextxy(x, y, text.c_str());
+  const auto letters = screen().pixels;
+  screen().pixels = kept;
+  setcolor(old_colour);
+  int ink = 0;
+  for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) {
+    if (!letters[i]) continue;
+    ++ink;
+    if (kept[i] != colour)
+      return ::testing::AssertionFailure()
+             << "\"" << text << "\" at (" << x << "," << y << "): pixel (" << i % SCREEN_W << ","
+             << i / SCREEN_W << ") is " << int(kept[i]) << ", not " << colour;
+  }
+  if (!ink) return ::testing::AssertionFailure() << "\"" << text << "\" has no letters";
+  return ::testing::AssertionSuccess();
+}
+
+// Player p's wizard on (x, y), alone in its table, its side neutral.
+inline void put_wizard(int p, int x, int y) {
+  create(int8_t(p), 0, WIZARD, 1, int8_t(x), int8_t(y));
+  alignment[p] = 0;
+  moncounter[p] = 1;
+}
+
+// A creature of `kind` in player p's next slot on (x, y), the alignment left alone; gives the slot.
+inline int put_creature(int p, uint8_t kind, int x, int y, int status = 1) {
+  const int slot = moncounter[p]++;
+  const int16_t keep = alignment[p];
+  create(int8_t(p), int8_t(slot), kind, int8_t(status), int8_t(x), int8_t(y));
+  alignment[p] = keep;
+  return slot;
+}
+
+// Every creature in play stands on the square that names it, and every occupied square of the
+// board names a creature in play that stands there: never two on one square.
+inline ::testing::AssertionResult board_consistent() {
+  for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y) {
+      const square& q = sq[x][y];
+      if (q.whatside == NOBODY) continue;
+      if (q.whatside >= PLAYER_SLOTS || q.whatmonster >= CREATURE_SLOTS)
+        return ::testing::AssertionFailure() << "square " << x << "," << y << " names "
+                                             << int(q.whatside) << "." << int(q.whatmonster);
+      const monster& c = mon[q.whatside][q.whatmonster];
+      if (c.status == STATUS_GONE || c.x != x || c.y != y)
+        return ::testing::AssertionFailure() << "square " << x << "," << y << " names "
+                                             << int(q.whatside) << "." << int(q.whatmonster);
+    }
+  for (int p = 0; p < PLAYER_SLOTS; ++p)
+    for (int slot = 0; slot < CREATURE_SLOTS; ++slot) {
+      const monster& c = mon[p][slot];
+      if (c.status == STATUS_GONE) continue;
+      if (sq[c.x][c.y].whatside != p || sq[c.x][c.y].whatmonster != slot)
+        return ::testing::AssertionFailure() << "creature " << p << "." << slot << " is not on "
+                                             << int(c.x) << "," << int(c.y);
+    }
+  return ::testing::AssertionSuccess();
+}
+
 // Runs `f` to its end or to the program's exit: gives the exit status, or -1 when `f` returned.
 inline int exit_status(const std::function<void()>& f) {
   try {
@@ -213,15 +282,16 @@ class InputScript {
     return size_t(std::count_if(events_.begin(), events_.end(), [](const Event& e) { return e.is_key; }));
   }
 
-  // Gives the next event, running the calls before it; false when the events ran out first.
+  // Gives the next event, running the calls before it; false when there was nothing left to run.
   bool deliver() {
+    if (events_.empty()) return false;
     while (!events_.empty()) {
       Event e = std::move(events_.front());
       events_.pop_front();
       e.run();
-      if (e.takes_step) return true;
+      if (e.takes_step) break;
     }
-    return false;
+    return true;
   }
 
  private:
