@@ -1,0 +1,168 @@
+// Whole games played by a hand that presses anything: random keys of the game, clicks of both
+// buttons anywhere on the screen and pointer moves, thousands of them, on boards of every
+// shape. Nothing it does may crash the game, hang it, or leave the state broken: at every wait
+// each creature stands on the square that names it, every value stays within its table and
+// nothing outside the board is written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/game_state.h"
+#include "core/options.h"
+#include "core/random.h"
+#include "game_fixture.h"
+#include "platform/headless.h"
+#include "platform/system.h"
+
+namespace vonde {
+namespace {
+
+using test::GameTest;
+
+class RandomPlay : public GameTest,
+                   public ::testing::WithParamInterface<std::tuple<int, int, int, uint32_t>> {
+ protected:
+  std::mt19937 hand;
+  int left = 0;        // events still to give
+  int stalled = 0;     // idle steps with the last event not yet taken
+  int casts = 0;       // spells the game went through
+  int last_turn = -1, rounds = 0;  // rounds seen over all games
+  bool was_spelt = false;
+
+  // One event a player might give, with the weights of a restless one.
+  void give() {
+    std::uniform_int_distribution<int> pick(0, 99), col(0, 639), row(0, 479);
+    const int r = pick(hand);
+    if (r < 18) {
+      key(' ');
+    } else if (r < 38) {
+      key('1' + int(hand() % 9));
+    } else if (r < 46) {
+      key('s');
+    } else if (r < 50) {
+      key("ft?"[hand() % 3]);
+    } else if (r < 54) {
+      key("aYnx\r\x1b"[hand() % 6]);
+    } else if (r < 84) {
+      click(col(hand), row(hand));
+    } else if (r < 92) {
+      events.click(col(hand), row(hand), 1);
+    } else {
+      events.move(col(hand), row(hand));
+    }
+  }
+
+  std::vector<square> outside;  // the squares beyond the board, as the set-up left them
+
+  std::vector<square> beyond_board() const {
+    std::vector<square> v;
+    for (int x = 0; x < MAX_BOARD; ++x)
+      for (int y = 0; y < MAX_BOARD; ++y)
+        if (x >= width || y >= height) v.push_back(sq[x][y]);
+    return v;
+  }
+
+  // The first broken rule found, or an empty string.
+  std::string broken() const {
+    if (auto r = test::board_consistent(); !r) return r.message();
+    if (curpla > PLAYER_SLOTS) return "curpla " + std::to_string(curpla);
+    for (int p = 0; p < PLAYER_SLOTS; ++p) {
+      const std::string who = "player " + std::to_string(p);
+      if (moncounter[p] > CREATURE_SLOTS) return who + " has moncounter " + std::to_string(moncounter[p]);
+      if (std::abs(alignment[p]) > 299) return who + " has alignment " + std::to_string(alignment[p]);
+      for (int i = 0; i < CREATURE_SLOTS; ++i) {
+        const monster& c = mon[p][i];
+        const std::string it = who + "'s creature " + std::to_string(i);
+        if (c.status == STATUS_GONE) continue;
+        if (c.x >= width || c.y >= height) return it + " is off the board";
+        if (c.spellnum > 28) return it + " has " + std::to_string(c.spellnum) + " spells";
+      }
+    }
+    const auto now = beyond_board();
+    for (size_t k = 0; k < now.size(); ++k)
+      if (std::memcmp(&now[k], &outside[k], sizeof(square)) != 0) return "a square beyond the board changed";
+    return "";
+  }
+
+  void SetUp() override {
+    GameTest::SetUp();
+    const auto [players, w, h, seed] = GetParam();
+    launch_options().players = players;
+    launch_options().board_w = w;
+    launch_options().board_h = h;
+    force_seed(seed);
+    hand.seed(seed);
+    left = 6000;
+    watch = [this] {
+      if (outside.empty()) outside = beyond_board();
+      if (const std::string b = broken(); !b.empty()) {
+        ADD_FAILURE() << b << " (round " << int(thisturn) << ", player " << int(curpla)
+                      << ", creature " << int(curmon) << ", " << left << " events left)";
+        program_exit(97);
+      }
+      if (spelt && !was_spelt) ++casts;
+      was_spelt = spelt;
+      if (thisturn != last_turn) {
+        last_turn = thisturn;
+        ++rounds;
+      }
+      // A click while the game waits for a key stays untaken, as it would under a real
+      // hand: after a while the next event comes anyway. Keys piling up mean a hang.
+      const bool waiting = test::input_waiting();
+      if (waiting && ++stalled < 30) return;
+      stalled = 0;
+      if (input().keys.size() > 40) {
+        ADD_FAILURE() << "the game stopped taking keys";
+        program_exit(98);
+      }
+      if (events.empty()) {
+        if (left == 0) program_exit(99);  // the hand is done
+        --left;
+        give();
+      }
+      if (waiting) events.deliver();  // the fixture holds events back while input waits
+    };
+  }
+};
+
+TEST_P(RandomPlay, NothingAPlayerPressesBreaksTheGame) {
+  // A game that comes to its end leaves with 0; the next one starts, until the hand has
+  // given all its events and the last game leaves with 99.
+  int games = 0, status = 0;
+  while (status == 0) {
+    if (games) {
+      release_pictures();
+      reset_game_state();
+      force_seed(std::get<3>(GetParam()) + 1000u * unsigned(games));
+      outside.clear();
+      was_spelt = false;
+    }
+    ++games;
+    status = run();
+    ASSERT_TRUE(status == 99 || status == 0) << "game " << games << " left with " << status << "\n" << printed;
+  }
+  // Enough happened to mean something: rounds went by and spells were cast.
+  EXPECT_GE(rounds, 20);
+  EXPECT_GE(casts, 20);
+  RecordProperty("games", games);
+  RecordProperty("rounds", rounds);
+  RecordProperty("casts", casts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, RandomPlay,
+                         ::testing::Values(std::make_tuple(2, 10, 10, 11u),
+                                           std::make_tuple(2, 15, 15, 12u),
+                                           std::make_tuple(3, 20, 20, 13u),
+                                           std::make_tuple(4, 25, 25, 14u),
+                                           std::make_tuple(4, 13, 27, 15u),
+                                           std::make_tuple(3, 29, 10, 16u),
+                                           std::make_tuple(4, 10, 10, 17u),
+                                           std::make_tuple(2, 30, 30, 18u)));
+
+}  // namespace
+}  // namespace vonde
