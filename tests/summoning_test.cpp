@@ -334,5 +334,91 @@ TEST_F(Summoning, TheNemaLandsOnARandomSquareUnlessItIsTaken) {
   }
 }
 
+// Every single-creature summons, cast for real with a roll that works and with one that fails:
+// the kind that comes and its status, and the lines of both outcomes in the prompt's colour.
+TEST_F(Summoning, EverySingleSummonsBringsItsKindWithItsOwnLines) {
+  struct Case {
+    int spell, colour;
+    uint8_t kind;
+    const char *fail1, *fail2, *ok1, *ok2;
+  } cases[] = {
+      {31, 7, 1, "No beholder will", "come to you.", "You feel someone", "is watching you :)"},
+      {32, 7, 2, nullptr, nullptr, "A staunch ally", "appears beside you."},
+      {33, 7, 3, "No bones rise", "from the hard earth.", "The earth bubbles.", "Up leap some bones!"},
+      {34, 7, 4, "Even the bats", "laugh at you!.", "Fat lot of good", "that'll do you."},
+      {35, 7, 5, nullptr, nullptr, "A trusty marksman", "appears beside you."},
+      {36, 7, 6, "No goblins like", "you enough.", "You summon a filthy", "goblin."},
+      {37, 12, 7, "You are too puny", "to call a dragon.", "With searing heat", "a dragon appears!"},
+      {38, 7, 8, "No shape appears", "in the mutable air.", "A ghastly figure", "takes shape..."},
+      {39, 7, 9, "You hear hollow", "laughter underground.", "You have called", "an undead wizard!"},
+      {40, 7, 10, "You fail.", "No ghost replies.", "A cowled figure", "rises beside you."},
+      {41, 14, 11, "Pathetic! No", "dragon appears.", "You gasp as a gold", "dragon appears!"},
+      {45, 14, 13, "The king of beasts", "ignores you.", "A majestic lion", "comes to your aid."},
+      {46, 13, 14, "Nobody hears.", "You are ashamed.", "A footling brownie", "saunters along."},
+      {47, 2, 15, "All the sidhe", "ignore you, bedad!", "A sidhe leaps from", "behind a stone."},
+      {48, 7, 16, "You are too brutal", "to own a dog!", "Your trusty dog", "comes to your aid."},
+      {49, 7, 17, "You fail, and", "sigh dismally.", "A ravening wolf", "glares all around."},
+      {50, 13, 24, "Your complex spell", "fails utterly.", "A strange mutant", "gibbers and raves."},
+      {51, 14, 18, "The gryphons", "ignore you.", "A huge gryphon", "answers your call."},
+      {52, 14, 19, "You hear a horrid", "double laugh.", "A malicious", "manticore comes."},
+      {53, 14, 20, "No centaur", "will help you.", "An armed centaur,", "gallops up."},
+      {54, 14, 21, "High above, the", "eagles mock you", "A noble eagle", "comes to your aid."},
+      {55, 14, 22, "The giants are", "wholly disdainful.", "Clumsily, a giant", "takes up its post."},
+      {56, 14, 23, "You feel a chill.", nullptr, "Boiling and hissing,", "a salamander comes."},
+      {57, 14, 25, "No rotting flesh", "rises for you.", "A stinking zombie", "staggers up to you."},
+      {58, 14, 26, "Hissing laughter", "mocks your call.", "In a cloud of venom", "a hydra appears!"},
+  };
+  // Seeds the generator so that its first draw of random(n) passes `want`.
+  auto first_draw = [](int n, bool (*want)(int)) {
+    for (uint32_t seed = 1;; ++seed) {
+      seed_random(seed);
+      if (want(random(n))) {
+        seed_random(seed);
+        return;
+      }
+    }
+  };
+  for (const Case& c : cases) {
+    const int row = c.spell == 50 ? 410 : 400;  // the mutant writes one row lower
+    const bool undead = c.kind == 3 || c.kind == 8 || c.kind == 9 || c.kind == 10 || c.kind == 25;
+    for (bool works : {true, false}) {
+      if (!works && !c.fail1) continue;
+      SCOPED_TRACE(::testing::Message() << "spell " << c.spell << (works ? " works" : " fails"));
+      SetUp();
+      // Below 100 every roll at a neutral alignment works, from 900 on every one fails; the
+      // mutant fails on a draw of random(8) below 3.
+      if (c.spell == 50) {
+        first_draw(8, works ? +[](int r) { return r >= 3; } : +[](int r) { return r < 3; });
+      } else {
+        first_draw(1000, works ? +[](int r) { return r < 100; } : +[](int r) { return r >= 900; });
+      }
+      if (c.spell == 48) kills[0] = works ? 2 : 3;
+      summoncreature(c.spell, 1, 1, 6, 5);
+      if (!works) {
+        EXPECT_EQ(at(6, 5), nullptr);
+        EXPECT_EQ(moncounter[0], 1);
+        EXPECT_TRUE(shows(row, c.fail1, c.colour));
+        if (c.fail2) {
+          EXPECT_TRUE(shows(row + 10, c.fail2, c.colour));
+        } else {
+          EXPECT_FALSE(rowused(row + 10));
+        }
+        continue;
+      }
+      const monster* made = at(6, 5);
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(made, &mon[0][1]);
+      EXPECT_EQ(moncounter[0], 2);
+      EXPECT_EQ(made->id, undead ? c.kind + 128 : c.kind);
+      if (c.kind != 24) {
+        EXPECT_EQ(made->status, undead ? STATUS_UNDEAD : STATUS_REAL);
+      }
+      EXPECT_TRUE(shows(row, c.ok1, c.colour));
+      EXPECT_TRUE(shows(row + 10, c.ok2, c.colour));
+      expect_board_consistent();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vonde::test
