@@ -378,5 +378,89 @@ TEST(Drift, SlipsByOneAtMostAndStaysOnTheBoard) {
   EXPECT_GT(kept_at_edge, 0);
 }
 
+// Each spell that asks for something asks in its own words, rows and colour while it waits, and
+// the ones with a closing line leave it when they are done.
+TEST_F(Casting, EverySpellAsksInItsOwnWordsAndColour) {
+  struct Line {
+    int row;
+    const char* text;
+  };
+  struct Case {
+    int spell, colour;
+    std::vector<Line> asks, closes;
+    int targets;  // squares chosen: the lion's, or the caster's own for the rest
+  } cases[] = {
+      {5, 12, {{400, "Strengthen whom?"}}, {{380, "becomes stronger!"}}, 1},
+      {6, 12, {{400, "Find HERO material!"}}, {{380, "looks... HEROIC!!"}}, 1},
+      {7, 12, {{400, "But which corpse?"}}, {{370, "Not a corpse."}}, 1},
+      {14, 12, {{400, "Weaken whom?"}}, {{380, "shivers miserably."}}, 1},
+      {15, 12, {{400, "Hasten whom?"}}, {{380, "speeds up!"}}, 1},
+      {16, 12, {{400, "Give whom wings?"}}, {{380, "can now fly."}}, 1},
+      {17, 12, {{400, "Protect whom?"}}, {{380, "is protected."}}, 1},
+      {12, 11, {{360, "Where to beam your"}, {370, "charismatic smile?"}}, {}, 1},
+      {21, 7, {{370, "Clone whom?"}}, {{380, "A clone begins to"}, {390, "take form."}}, 1},
+      {27, 4, {{360, "Teleport whom?"}}, {{370, "To where?"}}, 2},
+      {99, 4, {{360, "Gaze at what?"}}, {}, 1},
+      {8, 2, {{370, "Put forest where?"}}, {{380, "Eco-spell finished."}}, 1},
+      {9, 2, {{370, "Plant trees where?"}}, {{380, "Trees all planted."}}, 6},
+      {10, 2, {{370, "Build walls where?"}}, {{380, "Walls all built."}}, 6},
+      {23, 6, {{370, "Plant grass where?"}}, {{380, "Grass all planted."}}, 6},
+      {25, 8, {{370, "Afflict what places?"}}, {{380, "Mirkwoods finished."}}, 6},
+      {11, 4, {{370, "Aim the blast!"}}, {}, 1},
+      {28, 4, {{370, "Aim the curse!"}}, {}, 1},
+      {29, 4, {{370, "Bless what?"}}, {}, 1},
+      {20, 4, {{370, "Aim the shockwave."}}, {{380, "You revel in the"}, {390, "destruction!"}}, 1},
+      {22, 6, {{370, "Quake? Where?"}}, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spell);
+    SetUp();
+    creature(1, LION, 9, 7);
+    bool asked = false;
+    then([&] {
+      asked = true;
+      for (const Line& l : c.asks) asked = asked && shows(485, l.row, l.text, c.colour);
+    });
+    click_square(2, 0);  // the lion
+    key(' ');
+    // Further choices are the caster's own square, or the one just chosen for a second one.
+    for (int i = 1; i < c.targets; ++i) {
+      click_square(c.spell == 27 ? 0 : -2, 0);
+      key(' ');
+    }
+    if (c.spell == 21) {
+      // Clone fails when its first draw, random(4), is 0.
+      for (uint32_t seed = 1;; ++seed) {
+        seed_random(seed);
+        if (random(4) != 0) {
+          seed_random(seed);
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(cast(c.spell, 1), -1);
+    EXPECT_TRUE(asked);
+    for (const Line& l : c.closes) EXPECT_TRUE(shows(485, l.row, l.text, c.colour)) << l.text;
+    TearDown();
+  }
+  SetUp();
+}
+
+// The spells that ask nothing say what they do.
+TEST_F(Casting, SpellsWithoutATargetSayWhatTheyDo) {
+  struct Case {
+    int spell, colour, row;
+    const char* text;
+  } cases[] = {{18, 4, 400, "You invoke a swarm"}, {13, 13, 400, "The ritual starts..."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spell);
+    SetUp();
+    EXPECT_EQ(cast(c.spell, 1), -1);
+    EXPECT_TRUE(shows(485, c.row, c.text, c.colour));
+    TearDown();
+  }
+  SetUp();
+}
+
 }  // namespace
 }  // namespace vonde

@@ -78,6 +78,7 @@ class DataFolder {
   fs::path dir;
 
   void open(const std::string& tag) {
+    close();  // first: a folder opened before under the same tag has the same name
     use(fresh_folder(tag));
     owned_ = true;
   }
