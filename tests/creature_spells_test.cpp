@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/game_state.h"
 #include "core/random.h"
@@ -139,14 +140,14 @@ TEST_F(CreatureSpells, CharmRefusals) {
     uint8_t kind;  // 0: nobody; 255: the enemy wizard
     bool unlucky;  // random(5) gives 0
     bool full;
-    const char* line;
+    const char *line, *second;
   } cases[] = {
-      {"bad luck", 13, true, false, "There is no effect."},
-      {"nobody", 0, false, false, "There is no effect."},
-      {"a wizard", WIZARD, false, false, "There is no effect."},
-      {"a retainer", 2, false, false, "He is far too loyal"},
-      {"an archer", 5, false, false, "He is far too loyal"},
-      {"a full table", 13, false, true, "No room for more"},
+      {"bad luck", 13, true, false, "There is no effect.", nullptr},
+      {"nobody", 0, false, false, "There is no effect.", nullptr},
+      {"a wizard", WIZARD, false, false, "There is no effect.", nullptr},
+      {"a retainer", 2, false, false, "He is far too loyal", "to be charmed by you."},
+      {"an archer", 5, false, false, "He is far too loyal", "to be charmed by you."},
+      {"a full table", 13, false, true, "No room for more", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,6 +166,9 @@ TEST_F(CreatureSpells, CharmRefusals) {
     seed_random(c.unlucky ? zero(5) : notzero(5));
     charmspell(int8_t(x), int8_t(y));
     EXPECT_TRUE(shows(380, c.line, 11));
+    if (c.second) {
+      EXPECT_TRUE(shows(390, c.second, 11));
+    }
     EXPECT_EQ(sq[x][y].whatside, before.whatside);
     EXPECT_EQ(moncounter[0], counter);
     expect_board_consistent();
@@ -365,10 +369,11 @@ TEST_F(CreatureSpells, TheNemaPoursTeaAndLeaves) {
   struct Case {
     const char* what;
     int dx;  // the target's column from the nema's; 9: an empty square
-    const char* first;
-  } cases[] = {{"its own square", 0, "The nema makes a"},
-               {"a neighbour", 1, "The nema makes a"},
-               {"nobody", 9, "Since there is"}};
+    std::vector<const char*> lines;  // at 300, 310, 320 and 330
+  } cases[] = {
+      {"its own square", 0, {"The nema makes a", "lovely pot of tea,", "pours some, and", "skips away!"}},
+      {"a neighbour", 1, {"The nema makes a", "lovely pot of tea,", "pours some, and", "skips away!"}},
+      {"nobody", 9, {"Since there is", "nobody to share her", "tea with, the nema", "grumps off back home."}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
@@ -378,7 +383,7 @@ TEST_F(CreatureSpells, TheNemaPoursTeaAndLeaves) {
     const monster before = c.dx == 0 ? mon[0][nema] : mon[1][lion];
     const int tx = c.dx == 9 ? 6 : 6 + c.dx, ty = c.dx == 9 ? 7 : 6;
     teaspell(int8_t(tx), int8_t(ty));
-    EXPECT_TRUE(shows(300, c.first, 5));
+    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_TRUE(shows(300 + 10 * int(i), c.lines[i], 5)) << c.lines[i];
     EXPECT_EQ(mon[0][nema].status, STATUS_GONE);
     EXPECT_EQ(sq[6][6].whatside, NOBODY);
     EXPECT_EQ(moves, 0);
