@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "screen/panel.h"
 #include "screen/pictures.h"
+#include "test_support.h"
 
 namespace vonde {
 namespace {
@@ -88,11 +89,25 @@ TEST_F(HelpPage, DrawsThePageWaitsForAKeyAndKeepsIt) {
   struct Line {
     int y, colour;
     bool entry;
-  } lines[] = {{180, 15, false}, {190, 7, true},  {200, 7, true},  {210, 7, true},
-               {220, 7, true},   {230, 7, true},  {240, 7, true},  {250, 7, true},
-               {260, 7, true},   {280, 15, false}, {290, 7, true}, {300, 7, true},
-               {320, 15, false}, {330, 7, true},  {340, 7, true},  {350, 7, true},
-               {370, 7, false},  {380, 7, false}};
+    const char* text;
+  } lines[] = {{180, 15, false, "Moving:"},
+               {190, 7, true, " Cast spells:   s"},
+               {200, 7, true, " Fire:          f"},
+               {210, 7, true, " Next:    <space>"},
+               {220, 7, true, " Fly:           t"},
+               {230, 7, true, " Quit:          Q"},
+               {240, 7, true, " Quit fast:     !"},
+               {250, 7, true, " Move:     keypad"},
+               {260, 7, true, " Move map:  mouse"},
+               {280, 15, false, "Aiming:"},
+               {290, 7, true, " Move map:  click"},
+               {300, 7, true, " Select:  <space>"},
+               {320, 15, false, "Spells:"},
+               {330, 7, true, " Real:     lclick"},
+               {340, 7, true, " Illusion: rclick"},
+               {350, 7, true, " Help:    <space>"},
+               {370, 7, false, "Press something to"},
+               {380, 7, false, "return to the game."}};
   for (const Line& l : lines) {
     int first = -1, last = -1;
     bool other = false;
@@ -105,6 +120,7 @@ TEST_F(HelpPage, DrawsThePageWaitsForAKeyAndKeepsIt) {
         last = std::max(last, x);
       }
     EXPECT_FALSE(other) << l.y;
+    EXPECT_TRUE(test::text_shown(160, l.y, l.text, l.colour));
     ASSERT_GE(first, 160) << l.y;
     EXPECT_LT(first, 160 + (l.entry ? 16 : 8)) << l.y << ": starts at x 160";
     if (l.entry) {
