@@ -337,7 +337,10 @@ TEST_F(Shooting, TheCannotFireNoticeWaitsForAKey) {
   g_screen.pixels.fill(50);
   bool boxed = false;
   hb->on_idle = [&] {
-    boxed = getpixel(180, 260) == 7 && getpixel(340, 292) == 7 && getpixel(185, 290) == 0;
+    boxed = getpixel(180, 260) == 7 && getpixel(340, 292) == 7 && getpixel(185, 290) == 0 &&
+            test::text_shown(190, 262, "You can't fire", 7) &&
+            test::text_shown(190, 272, "just now.", 7) &&
+            test::text_shown(190, 282, "Press something...", 7);
     deliver();
   };
   noshots();
