@@ -27,21 +27,6 @@
 
 namespace vonde::test {
 
-// The headless back end, with a look at every pause: animations can be watched mid-way.
-class WatchedBackend : public HeadlessBackend {
- public:
-  std::function<void(unsigned)> on_delay;
-  std::function<void()> on_close;
-  void delay(unsigned ms) override {
-    if (on_delay) on_delay(ms);
-    HeadlessBackend::delay(ms);
-  }
-  void close_graphics() override {
-    if (on_close) on_close();
-    HeadlessBackend::close_graphics();
-  }
-};
-
 constexpr uint8_t SKELETON = 3, ARCHER = 5, LION = 13, EAGLE = 21;  // kinds of the catalogue
 
 class PlayTest : public ::testing::Test {
@@ -50,9 +35,7 @@ class PlayTest : public ::testing::Test {
   InputScript events;
 
   void SetUp() override {
-    auto b = std::make_unique<WatchedBackend>();
-    hb = b.get();
-    set_backend(std::move(b));
+    hb = &use_watched();
     reset_game_state();
     reset_graphics();
     reset_cycleballs();

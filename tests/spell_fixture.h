@@ -25,11 +25,11 @@ class SpellTest : public ::testing::Test {
  protected:
   static constexpr uint8_t OUTSIDE = 99;  // marks squares of sq beyond the board
 
-  HeadlessBackend* hb = nullptr;
+  WatchedBackend* hb = nullptr;
   std::array<std::array<uint8_t, PICTURE_BYTES>, 1 + 1 + 26 + 6 + 8 + 8> pics;
 
   void SetUp() override {
-    hb = &use_headless();
+    hb = &use_watched();
     reset_game_state();
     reset_graphics();
     s.reset();

@@ -266,6 +266,7 @@ TEST_F(Summoning, CallMinionsWandersFiveTimesAndPaysTwentyPerCreature) {
     made_total += int(expected.size());
     expect_board_consistent();
     EXPECT_TRUE(shows(410, "Your men are ready!", 9));
+    EXPECT_TRUE(shows(420, "You feel proud.", 9));
   }
   EXPECT_GT(made_total, 0);
 }
@@ -328,6 +329,7 @@ TEST_F(Summoning, TheNemaLandsOnARandomSquareUnlessItIsTaken) {
       EXPECT_EQ(at(x, y)->id, 12);
       EXPECT_EQ(at(x, y)->spells[1], 98);
       EXPECT_TRUE(shows(410, "A nema has arrived", 14));
+      EXPECT_TRUE(shows(420, "somewhere nearby...", 14));
     }
     EXPECT_TRUE(shows(400, "Ooh! A nema!", 14));
     expect_board_consistent();

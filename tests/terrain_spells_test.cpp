@@ -119,21 +119,29 @@ TEST_F(TerrainSpells, CreateForestAlignment) {
 }
 
 TEST_F(TerrainSpells, CurseAndBlessOnNothingStillMoveTheAlignment) {
+  int slips = 0;
   for (uint32_t seed = 1; seed <= 12; ++seed) {  // with and without a slip of the aim
     SCOPED_TRACE(seed);
+    seed_random(seed);
+    const bool slip = random(4) == 0;  // the first draw of both
+    slips += slip;
     SetUp();
     seed_random(seed);
     cursespell(7, 2);
     EXPECT_EQ(alignment[0], -10);
     EXPECT_TRUE(shows(390, "Nothing cursable!", 4));
+    EXPECT_EQ(bool(shows(380, "Your curse misses!", 4)), slip);
     SetUp();
     seed_random(seed);
     alignment[0] = 289;
     blessspell(7, 2);
     EXPECT_EQ(alignment[0], 299);
     EXPECT_TRUE(shows(390, "Nothing evil!", 4));
+    EXPECT_EQ(bool(shows(380, "You bless badly.", 4)), slip);
     EXPECT_EQ(kills[0], 0);
   }
+  EXPECT_GT(slips, 0);
+  EXPECT_LT(slips, 12);
 }
 
 TEST_F(TerrainSpells, CurseAndBlessStrikeTheWholeSquare) {
@@ -375,7 +383,17 @@ TEST_F(TerrainSpells, ChaosTwistsTheLandTheCasterAndTheArmiesButNoOtherWizard) {
     for (int k = 0; k < 6; ++k) random(15);  // the three rings' places
     const int next = random_value(), after = random_value();
     seed_random(seed);
+    // Its lines, one more at each of its two pauses of 500 ms; the rings that follow may
+    // cross them.
+    std::vector<bool> said;
+    hb->on_delay = [&](unsigned ms) {
+      if (ms != 500) return;
+      said.push_back(shows(400, "CHAOS...", 15) && shows(410, "...alters the vonde!", 15) &&
+                     (said.empty() || shows(420, "...twists your body!", 15)));
+    };
     chaosspell();
+    hb->on_delay = nullptr;
+    EXPECT_EQ(said, std::vector<bool>({true, true}));
     EXPECT_EQ(random_value(), next);
     EXPECT_EQ(random_value(), after);
     for (int x = 0; x < 15; ++x)

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +37,29 @@ inline HeadlessBackend& fresh_headless() {
   reset_game_state();
   reset_graphics();
   return hb;
+}
+
+// The headless back end, with a look at every pause: animations can be watched mid-way.
+class WatchedBackend : public HeadlessBackend {
+ public:
+  std::function<void(unsigned)> on_delay;
+  std::function<void()> on_close;
+  void delay(unsigned ms) override {
+    if (on_delay) on_delay(ms);
+    HeadlessBackend::delay(ms);
+  }
+  void close_graphics() override {
+    if (on_close) on_close();
+    HeadlessBackend::close_graphics();
+  }
+};
+
+// A fresh watched back end, made the one in use.
+inline WatchedBackend& use_watched() {
+  auto b = std::make_unique<WatchedBackend>();
+  WatchedBackend& ref = *b;
+  set_backend(std::move(b));
+  return ref;
 }
 
 // An empty folder in the temporary directory, its name from `tag`, the process and the
