@@ -130,6 +130,9 @@ TEST_F(Title, SequenceFromTheLogoToTheOpenEye) {
   EXPECT_TRUE(has_colour_in_row(200, 31));
   EXPECT_TRUE(has_colour_in_row(260, 28));
   EXPECT_TRUE(has_colour_in_row(330, 25));
+  EXPECT_TRUE(test::text_shown(70, 260,
+                               "Press '?' in the game for help. 'Num lock' must be on...", 28));
+  EXPECT_TRUE(test::text_shown(70, 330, "Good luck folks!", 25));
 
   // The eye opened, and the logo colours went out.
   const std::vector<uint8_t> eye = picture_file("t8.dat");
