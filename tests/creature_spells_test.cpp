@@ -370,10 +370,14 @@ TEST_F(CreatureSpells, TheNemaPoursTeaAndLeaves) {
     const char* what;
     int dx;  // the target's column from the nema's; 9: an empty square
     std::vector<const char*> lines;  // at 300, 310, 320 and 330
-  } cases[] = {
-      {"its own square", 0, {"The nema makes a", "lovely pot of tea,", "pours some, and", "skips away!"}},
-      {"a neighbour", 1, {"The nema makes a", "lovely pot of tea,", "pours some, and", "skips away!"}},
-      {"nobody", 9, {"Since there is", "nobody to share her", "tea with, the nema", "grumps off back home."}}};
+  };
+  const std::vector<const char*> tea = {"The nema makes a", "lovely pot of tea,",
+                                        "pours some, and", "skips away!"};
+  const Case cases[] = {
+      {"its own square", 0, tea},
+      {"a neighbour", 1, tea},
+      {"nobody", 9,
+       {"Since there is", "nobody to share her", "tea with, the nema", "grumps off back home."}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
@@ -383,7 +387,9 @@ TEST_F(CreatureSpells, TheNemaPoursTeaAndLeaves) {
     const monster before = c.dx == 0 ? mon[0][nema] : mon[1][lion];
     const int tx = c.dx == 9 ? 6 : 6 + c.dx, ty = c.dx == 9 ? 7 : 6;
     teaspell(int8_t(tx), int8_t(ty));
-    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_TRUE(shows(300 + 10 * int(i), c.lines[i], 5)) << c.lines[i];
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      EXPECT_TRUE(shows(300 + 10 * int(i), c.lines[i], 5)) << c.lines[i];
+    }
     EXPECT_EQ(mon[0][nema].status, STATUS_GONE);
     EXPECT_EQ(sq[6][6].whatside, NOBODY);
     EXPECT_EQ(moves, 0);
