@@ -73,8 +73,10 @@ class RandomPlay : public GameTest,
     if (curpla > PLAYER_SLOTS) return "curpla " + std::to_string(curpla);
     for (int p = 0; p < PLAYER_SLOTS; ++p) {
       const std::string who = "player " + std::to_string(p);
-      if (moncounter[p] > CREATURE_SLOTS) return who + " has moncounter " + std::to_string(moncounter[p]);
-      if (std::abs(alignment[p]) > 299) return who + " has alignment " + std::to_string(alignment[p]);
+      if (moncounter[p] > CREATURE_SLOTS)
+        return who + " has moncounter " + std::to_string(moncounter[p]);
+      if (std::abs(alignment[p]) > 299)
+        return who + " has alignment " + std::to_string(alignment[p]);
       for (int i = 0; i < CREATURE_SLOTS; ++i) {
         const monster& c = mon[p][i];
         const std::string it = who + "'s creature " + std::to_string(i);
@@ -85,7 +87,8 @@ class RandomPlay : public GameTest,
     }
     const auto now = beyond_board();
     for (size_t k = 0; k < now.size(); ++k)
-      if (std::memcmp(&now[k], &outside[k], sizeof(square)) != 0) return "a square beyond the board changed";
+      if (std::memcmp(&now[k], &outside[k], sizeof(square)) != 0)
+        return "a square beyond the board changed";
     return "";
   }
 
@@ -144,7 +147,8 @@ TEST_P(RandomPlay, NothingAPlayerPressesBreaksTheGame) {
     }
     ++games;
     status = run();
-    ASSERT_TRUE(status == 99 || status == 0) << "game " << games << " left with " << status << "\n" << printed;
+    ASSERT_TRUE(status == 99 || status == 0)
+        << "game " << games << " left with " << status << "\n" << printed;
   }
   // Enough happened to mean something: rounds went by and spells were cast.
   EXPECT_GE(rounds, 20);
