@@ -25,7 +25,7 @@ namespace {
 using test::GameTest;
 
 class RandomPlay : public GameTest,
-                   public ::testing::WithParamInterface<std::tuple<int, int, int, uint32_t>> {
+                   public ::testing::WithParamInterface<std::tuple<int, int, int, uint32_t, bool>> {
  protected:
   std::mt19937 hand;
   int left = 0;        // events still to give
@@ -58,6 +58,8 @@ class RandomPlay : public GameTest,
   }
 
   std::vector<square> outside;  // the squares beyond the board, as the set-up left them
+  int outside_w = -1, outside_h = -1;  // the board they lie beyond
+  bool begun = false;                  // the wizards are on the board
 
   std::vector<square> beyond_board() const {
     std::vector<square> v;
@@ -94,7 +96,13 @@ class RandomPlay : public GameTest,
 
   void SetUp() override {
     GameTest::SetUp();
-    const auto [players, w, h, seed] = GetParam();
+    const auto [players, w, h, seed, through_title] = GetParam();
+    if (through_title) {
+      // The title and the set-up screen, which choose the players and the board, with the
+      // game's own pictures.
+      launch_options().quick = false;
+      set_data_dir(VONDE_TEST_DATA_DIR);
+    }
     launch_options().players = players;
     launch_options().board_w = w;
     launch_options().board_h = h;
@@ -102,8 +110,14 @@ class RandomPlay : public GameTest,
     hand.seed(seed);
     left = 6000;
     watch = [this] {
-      if (outside.empty()) outside = beyond_board();
-      if (const std::string b = broken(); !b.empty()) {
+      // Before the wizards are made (the title, the set-up screen) there is no board yet.
+      begun = begun || mon[0][0].status != STATUS_GONE;
+      if (width != outside_w || height != outside_h) {  // the set-up screen chose a board
+        outside = beyond_board();
+        outside_w = width;
+        outside_h = height;
+      }
+      if (const std::string b = begun ? broken() : ""; !b.empty()) {
         ADD_FAILURE() << b << " (round " << int(thisturn) << ", player " << int(curpla)
                       << ", creature " << int(curmon) << ", " << left << " events left)";
         program_exit(97);
@@ -142,7 +156,8 @@ TEST_P(RandomPlay, NothingAPlayerPressesBreaksTheGame) {
       release_pictures();
       reset_game_state();
       force_seed(std::get<3>(GetParam()) + 1000u * unsigned(games));
-      outside.clear();
+      outside_w = outside_h = -1;
+      begun = false;
       was_spelt = false;
     }
     ++games;
@@ -159,14 +174,16 @@ TEST_P(RandomPlay, NothingAPlayerPressesBreaksTheGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, RandomPlay,
-                         ::testing::Values(std::make_tuple(2, 10, 10, 11u),
-                                           std::make_tuple(2, 15, 15, 12u),
-                                           std::make_tuple(3, 20, 20, 13u),
-                                           std::make_tuple(4, 25, 25, 14u),
-                                           std::make_tuple(4, 13, 27, 15u),
-                                           std::make_tuple(3, 29, 10, 16u),
-                                           std::make_tuple(4, 10, 10, 17u),
-                                           std::make_tuple(2, 30, 30, 18u)));
+                         ::testing::Values(std::make_tuple(2, 10, 10, 11u, false),
+                                           std::make_tuple(2, 15, 15, 12u, false),
+                                           std::make_tuple(3, 20, 20, 13u, false),
+                                           std::make_tuple(4, 25, 25, 14u, false),
+                                           std::make_tuple(4, 13, 27, 15u, false),
+                                           std::make_tuple(3, 29, 10, 16u, false),
+                                           std::make_tuple(4, 10, 10, 17u, false),
+                                           std::make_tuple(2, 30, 30, 18u, false),
+                                           std::make_tuple(0, 0, 0, 19u, true),
+                                           std::make_tuple(0, 0, 0, 20u, true)));
 
 }  // namespace
 }  // namespace vonde
