@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ namespace {
 
 using test::GameTest;
 
-constexpr uint8_t LION = 13, LICH = 9;
+constexpr uint8_t LION = 13, LICH = 9, LEPRECHAUN = 15;
 
 // Reads the speaker log as the turn loop's landmarks: "pass" (the space's bip), "next P.C"
 // (the low beep of "NEXT PIECE" after creature C of player P) and "turn P" ("NEW TURN").
@@ -122,6 +123,49 @@ TEST_F(TurnLoop, KeysWithoutMeaningAndRefusedCommandsCostNothing) {
   EXPECT_EQ(seen_spelt, (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 0, 1}));
   EXPECT_EQ(log, (std::vector<std::string>{"pass", "next 0.0"}));
   EXPECT_EQ(curmon, 1);
+}
+
+// A creature that destroys itself with its own spell (a good sidhe cursing the trees it stands
+// in) has no turn left: the next key must not walk it back onto the board.
+TEST_F(TurnLoop, ACreatureGoneByItsOwnSpellEndsItsTurn) {
+  int moves_after = -1;
+  then([] {
+    add(0, 1, LEPRECHAUN, STATUS_REAL);
+    mon[0][1].spellnum = 1;
+    mon[0][1].spells[0] = 28;  // Curse
+    sq[2][20].land = LAND_TREES;
+  });
+  key(' ');  // the wizard passes
+  key('x');  // "NEXT PIECE"
+  key('s');
+  then([] {
+    // The curse slips when its first draw, random(4), is 0.
+    for (uint32_t seed = 1;; ++seed) {
+      seed_random(seed);
+      if (random(4) != 0) {
+        seed_random(seed);
+        return;
+      }
+    }
+  });
+  click(240, 240);  // the only entry
+  key(' ');         // aimed at its own square
+  key(' ');         // after the spell
+  then([&] { moves_after = moves; });
+  key('4');  // "NEXT PIECE", or else it would walk one square left
+  key(' ');
+  EXPECT_EQ(run(), 99);
+  EXPECT_EQ(mon[0][1].status, STATUS_GONE);
+  EXPECT_EQ(sq[2][20].land, LAND_CRATER);
+  EXPECT_EQ(sq[1][20].whatside, NOBODY);
+  EXPECT_EQ(sq[2][20].whatside, NOBODY);
+  EXPECT_TRUE(test::board_consistent());
+  EXPECT_EQ(moves_after, 0);
+  // Only the wizard passed; the cursed creature's turn ended by itself. (The curse's own falling
+  // tones pass through 20 hertz, the note of "NEXT PIECE".)
+  EXPECT_EQ(std::count(log.begin(), log.end(), "pass"), 1);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.back(), "turn 0");
 }
 
 TEST_F(TurnLoop, AClickMovesTheViewAndTheNextKeyOnlyBringsItBack) {
