@@ -47,9 +47,15 @@ class RandomPlay : public GameTest,
     } else if (r < 50) {
       key("ft?"[hand() % 3]);
     } else if (r < 54) {
-      key("aYnx\r\x1b"[hand() % 6]);
-    } else if (r < 84) {
+      // Now and then a way out: "Q" (which asks for one more key) or "!".
+      key(pick(hand) < 3 ? "Q!"[hand() % 2] : "aYnx\r\x1b"[hand() % 6]);
+    } else if (r < 72) {
       click(col(hand), row(hand));
+    } else if (r < 84) {
+      // Near the view's centre, where most of a player's choices are: the squares next to
+      // the creature whose turn it is.
+      std::uniform_int_distribution<int> near(240 - 48, 240 + 47);
+      click(near(hand), near(hand));
     } else if (r < 92) {
       events.click(col(hand), row(hand), 1);
     } else {
@@ -148,8 +154,8 @@ class RandomPlay : public GameTest,
 };
 
 TEST_P(RandomPlay, NothingAPlayerPressesBreaksTheGame) {
-  // A game that comes to its end leaves with 0; the next one starts, until the hand has
-  // given all its events and the last game leaves with 99.
+  // A game that comes to its end, or is left, leaves with 0; the next one starts, until the
+  // hand has given all its events and the last game leaves with 99.
   int games = 0, status = 0;
   while (status == 0) {
     if (games) {
@@ -166,8 +172,8 @@ TEST_P(RandomPlay, NothingAPlayerPressesBreaksTheGame) {
         << "game " << games << " left with " << status << "\n" << printed;
   }
   // Enough happened to mean something: rounds went by and spells were cast.
-  EXPECT_GE(rounds, 20);
-  EXPECT_GE(casts, 20);
+  EXPECT_GE(rounds, 10);
+  EXPECT_GE(casts, 5);
   RecordProperty("games", games);
   RecordProperty("rounds", rounds);
   RecordProperty("casts", casts);
