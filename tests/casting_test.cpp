@@ -196,6 +196,8 @@ TEST_F(Casting, GiftChoosesFromTheListWithTheLeftButtonOnly) {
   turn_of(0, 0);
   monster& lion = creature(1, LION, 7, 4);
   book(0, 0, {99, 26, 5});
+  bool select_said = false;
+  then([&] { select_said = shows(485, 360, "Select a spell...", 5); });
   move(500, row_y(2));
   then([] { input().press(1); });
   move(500, row_y(0));
@@ -205,6 +207,7 @@ TEST_F(Casting, GiftChoosesFromTheListWithTheLeftButtonOnly) {
   click_square(0, 3);
   key(' ');
   EXPECT_EQ(cast(26, 1), -1);
+  EXPECT_TRUE(select_said);
   EXPECT_TRUE(asked);
   ASSERT_EQ(lion.spellnum, 1);
   EXPECT_EQ(lion.spells[0], SPELL_TRUE_SIGHT);

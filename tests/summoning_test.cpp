@@ -271,6 +271,30 @@ TEST_F(Summoning, CallMinionsWandersFiveTimesAndPaysTwentyPerCreature) {
   EXPECT_GT(made_total, 0);
 }
 
+// Call minions and Summon announce themselves while their creatures come; the closing lines
+// then take the band.
+TEST_F(Summoning, CallMinionsAndSummonSayWhatTheyDoWhileTheCreaturesCome) {
+  struct Case {
+    const char* text;
+    void (*cast)(int);
+  } cases[] = {{"You call for aid!", callminions}, {"You summon...", summonspell}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetUp();
+    seed_random(3);
+    int delays = 0, said = 0;
+    hb->on_delay = [&](unsigned) {
+      ++delays;
+      said += bool(shows(400, c.text, 9));
+    };
+    c.cast(1);
+    hb->on_delay = nullptr;
+    ASSERT_GT(moncounter[0], 1) << "somebody came";
+    EXPECT_GT(delays, 0);
+    EXPECT_EQ(said, delays);
+  }
+}
+
 TEST_F(Summoning, CallMinionsKeepsTheAlignmentInBounds) {
   alignment[0] = -295;
   callminions(1);

@@ -213,6 +213,26 @@ TEST_F(TerrainSpells, BlastAtEmptyGroundNeverMisses) {
   }
 }
 
+// A blast that misses says so before it strikes where it slipped to, which then writes over it.
+TEST_F(TerrainSpells, AMissedBlastSaysSoBeforeItStrikes) {
+  mon[1][creature(1, 13, 8, 8)].defend = 255;  // a roll of 7 against 255 all but never hits
+  bool said = false, asked = false;
+  hb->on_delay = [&](unsigned) {
+    if (asked) return;
+    asked = true;
+    said = shows(380, "Your blast misses!", 4);
+  };
+  setcolor(4);  // the blast's colour, set when it is chosen
+  noisy = 1;    // the miss's falling beep is the first pause, before the rings cross the panel
+  blastspell(8, 8);
+  hb->on_delay = nullptr;
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(said);
+  EXPECT_NE(sq[8][8].whatside, NOBODY) << "the target stands";
+  EXPECT_TRUE(shows(380, "Hee hee hee.", 4));
+  expect_board_consistent();
+}
+
 TEST_F(TerrainSpells, BlastDestroysWithoutAShadeAndSparesWizardsAndOrbs) {
   struct Case {
     const char* what;
