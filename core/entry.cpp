@@ -117,8 +117,8 @@ void dispatch(int c) {
         s->modecho(1);
         s->mecho(curpla, curmon);
         ++spelt;
-        // A caster its own spell destroyed (a curse or a blast on its own square, True Sight
-        // on itself) has no turn left: a step would put it back on the board.
+        // A caster its own spell destroyed (a curse on the trees it stands in, say) has no turn
+        // left: a step would put it back on the board.
         if (current().status == STATUS_GONE) moves = 0;
       } else {
         nospells();
