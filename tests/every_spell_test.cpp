@@ -38,6 +38,7 @@
 #include "platform/system.h"
 #include "play/shooting.h"
 #include "screen/pictures.h"
+#include "test_support.h"
 
 namespace vonde {
 namespace {
@@ -1134,40 +1135,11 @@ class EverySpell : public ::testing::Test {
   }
 
   // Each creature on the board stands on a square that names it, and each square that names
-  // a creature holds it.
+  // a creature holds it; each fault is reported once.
   void check_squares() {
-    auto fault = [&](const std::string& what) {
-      if (faults_.insert(what).second)
-        ADD_FAILURE() << what << " (round " << thisturn + 1 << ", " << casting_ << ")";
-    };
-    for (int p = 0; p < players; ++p)
-      for (int i = 0; i < CREATURE_SLOTS; ++i) {
-        const monster& c = mon[p][i];
-        if (c.status == STATUS_GONE) continue;
-        const std::string who = "creature " + std::to_string(p) + "," + std::to_string(i);
-        if (i >= maxmon) fault(who + " in a slot that never gets a turn");
-        if (!on_board(c.x, c.y)) {
-          fault(who + " off the board");
-          continue;
-        }
-        const square& q = sq[c.x][c.y];
-        if (q.whatside != p || q.whatmonster != i)
-          fault(who + " stands on " + std::to_string(c.x) + "," + std::to_string(c.y) +
-                " which names " + std::to_string(q.whatside) + "," + std::to_string(q.whatmonster));
-      }
-    for (int x = 0; x < width; ++x)
-      for (int y = 0; y < height; ++y) {
-        const square& q = sq[x][y];
-        if (q.whatside == NOBODY) continue;
-        const std::string at = "square " + std::to_string(x) + "," + std::to_string(y);
-        if (q.whatside >= players || q.whatmonster >= CREATURE_SLOTS) {
-          fault(at + " names nobody that can be");
-          continue;
-        }
-        const monster& c = mon[q.whatside][q.whatmonster];
-        if (c.status == STATUS_GONE) fault(at + " names a creature that is gone");
-        else if (c.x != x || c.y != y) fault(at + " names a creature that is elsewhere");
-      }
+    const ::testing::AssertionResult r = test::board_consistent();
+    if (!r && faults_.insert(r.message()).second)
+      ADD_FAILURE() << r.message() << " (round " << thisturn + 1 << ", " << casting_ << ")";
   }
 
   void give_books() {

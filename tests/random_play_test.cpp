@@ -89,7 +89,6 @@ class RandomPlay : public GameTest,
         const monster& c = mon[p][i];
         const std::string it = who + "'s creature " + std::to_string(i);
         if (c.status == STATUS_GONE) continue;
-        if (c.x >= width || c.y >= height) return it + " is off the board";
         if (c.spellnum > 28) return it + " has " + std::to_string(c.spellnum) + " spells";
       }
     }

@@ -240,6 +240,13 @@ inline ::testing::AssertionResult board_consistent() {
     for (int slot = 0; slot < CREATURE_SLOTS; ++slot) {
       const monster& c = mon[p][slot];
       if (c.status == STATUS_GONE) continue;
+      if (slot >= maxmon)
+        return ::testing::AssertionFailure() << "creature " << p << "." << slot
+                                             << " is in a slot that never gets a turn";
+      if (c.x >= width || c.y >= height)
+        return ::testing::AssertionFailure() << "creature " << p << "." << slot
+                                             << " is off the board at " << int(c.x) << ","
+                                             << int(c.y);
       if (sq[c.x][c.y].whatside != p || sq[c.x][c.y].whatmonster != slot)
         return ::testing::AssertionFailure() << "creature " << p << "." << slot << " is not on "
                                              << int(c.x) << "," << int(c.y);
