@@ -1083,14 +1083,9 @@ class EverySpell : public ::testing::Test {
     char program[] = "vonde";
     char* argv[] = {program, nullptr};
     hb->on_idle = [this] { step(); };
-    int status = -1;
     // The game's start-up lines are left on the output: a capture would hide the failures
     // reported while the game runs.
-    try {
-      game_entry(1, argv);
-    } catch (const ProgramExit& e) {
-      status = e.status;
-    }
+    const int status = test::exit_status([&] { game_entry(1, argv); });
     hb->on_idle = nullptr;
     return status;
   }
