@@ -11,6 +11,7 @@
 #include "platform/headless.h"
 #include "platform/picture_output.h"
 #include "platform/script.h"
+#include "platform/shown_text.h"
 #include "platform/system.h"
 
 namespace vonde {
@@ -19,7 +20,9 @@ namespace {
 
 constexpr uint64_t EVENT_TIMEOUT_MS = 60000;
 
-bool read_file(const std::string& path, std::string& text, std::string& why) {
+// Reads at most `limit` bytes and one more, so that the parser can tell that the file goes on
+// (a device such as /dev/zero never ends).
+bool read_file(const std::string& path, size_t limit, std::string& text, std::string& why) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     why = std::strerror(errno);
@@ -27,7 +30,7 @@ bool read_file(const std::string& path, std::string& text, std::string& why) {
   }
   char buf[4096];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  while (text.size() <= limit && (n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
   bool ok = !std::ferror(f);
   if (!ok) why = std::strerror(errno);
   std::fclose(f);
@@ -85,13 +88,20 @@ class Feeder {
     for (;;) {
       if (pending_) {
         if (!consumed(*pending_)) {
-          if (hb_.clock - since_ > EVENT_TIMEOUT_MS) {
+          // A wait is the game's time passing, taken however long it is.
+          if (pending_->kind != ScriptEvent::WAIT && hb_.clock - since_ > EVENT_TIMEOUT_MS) {
             std::fprintf(stderr, "%s:%d: '%s' was not taken by the game within %llu s of game time\n",
-                         file_.c_str(), pending_->line, pending_->text.c_str(),
+                         shown_text(file_, 200).c_str(), pending_->line,
+                         event_text(*pending_).c_str(),
                          (unsigned long long)(EVENT_TIMEOUT_MS / 1000));
             program_exit(4);
           }
           return;
+        }
+        if (pending_->kind == ScriptEvent::TYPE && ++typed_ < pending_->text.size()) {
+          input().push_key(pending_->text[typed_]);
+          since_ = hb_.clock;
+          continue;
         }
         pending_ = nullptr;
       }
@@ -103,13 +113,17 @@ class Feeder {
           in.move_to(e.x, e.y);
           continue;
         case ScriptEvent::SHOT:
-          if (!write_shot(e.name)) program_exit(2);
+          if (!write_shot(e.text)) program_exit(2);
           continue;
         case ScriptEvent::DUMP:
-          if (!write_dump(e.name)) program_exit(2);
+          if (!write_dump(e.text)) program_exit(2);
           continue;
         case ScriptEvent::KEY:
           in.push_key(e.key);
+          break;
+        case ScriptEvent::TYPE:
+          typed_ = 0;
+          in.push_key(e.text[0]);
           break;
         case ScriptEvent::CLICK:
         case ScriptEvent::RCLICK:
@@ -130,6 +144,7 @@ class Feeder {
     const InputState& in = input();
     switch (e.kind) {
       case ScriptEvent::KEY:
+      case ScriptEvent::TYPE:
         return in.keys.empty();  // getch has taken it
       case ScriptEvent::CLICK:
         return in.press_count[0] == 0;  // a query has counted it
@@ -143,7 +158,7 @@ class Feeder {
   }
 
   bool failed(const std::string& name) {
-    std::fprintf(stderr, "vonde: cannot write %s\n", path(name).c_str());
+    std::fprintf(stderr, "vonde: cannot write %s\n", shown_text(path(name), 200).c_str());
     write_failed = true;
     return false;
   }
@@ -153,6 +168,7 @@ class Feeder {
   HeadlessBackend& hb_;
   size_t next_ = 0;
   const ScriptEvent* pending_ = nullptr;
+  size_t typed_ = 0;  // of a TYPE event: the character given last
   uint64_t since_ = 0;
   uint64_t wait_end_ = 0;
 };
@@ -161,8 +177,9 @@ class Feeder {
 
 int run_headless(const RunnerConfig& config, const std::function<void()>& game) {
   std::string text, why;
-  if (!read_file(config.script, text, why)) {
-    std::fprintf(stderr, "vonde: cannot read script %s: %s\n", config.script.c_str(), why.c_str());
+  if (!read_file(config.script, SCRIPT_MAX_BYTES, text, why)) {
+    std::fprintf(stderr, "vonde: cannot read script %s: %s\n", shown_text(config.script, 200).c_str(),
+                 why.c_str());
     return 2;
   }
   std::vector<ScriptEvent> events;
@@ -176,7 +193,8 @@ int run_headless(const RunnerConfig& config, const std::function<void()>& game) 
   std::error_code ec;
   std::filesystem::create_directories(config.out, ec);
   if (!std::filesystem::is_directory(config.out)) {
-    std::fprintf(stderr, "vonde: cannot make output folder %s%s%s\n", config.out.c_str(),
+    std::fprintf(stderr, "vonde: cannot make output folder %s%s%s\n",
+                 shown_text(config.out, 200).c_str(),
                  ec ? ": " : "", ec ? ec.message().c_str() : "");
     return 2;
   }

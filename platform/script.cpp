@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/shown_text.h"
+
 namespace vonde {
 
 namespace {
@@ -87,12 +89,9 @@ std::string parse_line(const std::string& raw, int line, std::vector<ScriptEvent
     if (text.empty()) return "type needs some text";
     for (char c : text)
       if (!printable(c)) return "type takes printable characters only";
-    e.text = cmd + " " + text;
-    for (char c : text) {
-      e.kind = ScriptEvent::KEY;
-      e.key = c;
-      events.push_back(e);
-    }
+    e.kind = ScriptEvent::TYPE;
+    e.text = text;
+    events.push_back(std::move(e));
     return "";
   }
 
@@ -105,16 +104,13 @@ std::string parse_line(const std::string& raw, int line, std::vector<ScriptEvent
     if (!trim(strip_comment(rest.substr(end))).empty()) return "key takes one key";
     e.key = named_key(k);
     if (e.key < 0)
-      return "unknown key '" + k + "' (a printable character, space, enter, backspace or esc)";
+      return "unknown key '" + shown_text(k) + "' (a printable character, space, enter, backspace or esc)";
     e.kind = ScriptEvent::KEY;
-    e.text = cmd + " " + k;
     events.push_back(e);
     return "";
   }
 
   const std::vector<std::string> args = split(strip_comment(rest));
-  e.text = cmd;
-  for (const std::string& a : args) e.text += " " + a;
   long a = 0, b = 0;
 
   if (cmd == "move" || cmd == "click" || cmd == "rclick") {
@@ -126,20 +122,39 @@ std::string parse_line(const std::string& raw, int line, std::vector<ScriptEvent
     e.x = int(a);
     e.y = int(b);
   } else if (cmd == "wait") {
-    if (args.size() != 1 || !parse_number(args[0], 0, INT_MAX, a))
-      return "wait needs a number of milliseconds";
+    if (args.size() != 1 || !parse_number(args[0], 0, SCRIPT_MAX_WAIT_MS, a))
+      return "wait needs a number of milliseconds, 0.." + std::to_string(SCRIPT_MAX_WAIT_MS);
     e.kind = ScriptEvent::WAIT;
     e.ms = unsigned(a);
   } else if (cmd == "shot" || cmd == "dump") {
     if (args.size() != 1 || !good_name(args[0]))
       return cmd + " needs one name of letters, digits, '_', '-' or '.'";
     e.kind = cmd == "shot" ? ScriptEvent::SHOT : ScriptEvent::DUMP;
-    e.name = args[0];
+    e.text = args[0];
   } else {
-    return "unknown event '" + cmd + "'";
+    return "unknown event '" + shown_text(cmd) + "'";
   }
-  events.push_back(e);
+  events.push_back(std::move(e));
   return "";
+}
+
+// Reads one line into `raw` without its end; false at the end of the input or when the line is
+// longer than SCRIPT_MAX_LINE (`too_long`), so no line, however long, is held whole.
+bool read_line(std::istream& in, std::string& raw, bool& too_long, size_t& total) {
+  raw.clear();
+  too_long = false;
+  std::streambuf* sb = in.rdbuf();
+  for (;;) {
+    const int c = sb->sbumpc();
+    if (c == std::char_traits<char>::eof()) return !raw.empty();
+    ++total;
+    if (c == '\n') return true;
+    if (raw.size() == SCRIPT_MAX_LINE) {
+      too_long = true;
+      return true;
+    }
+    raw.push_back(char(c));
+  }
 }
 
 }  // namespace
@@ -149,18 +164,47 @@ bool parse_script(std::istream& in, const std::string& file, std::vector<ScriptE
   events.clear();
   std::string raw;
   int line = 0;
-  while (std::getline(in, raw)) {
+  size_t total = 0;
+  bool too_long = false;
+  auto fail = [&](const std::string& what) {
+    error = shown_text(file, 200) + ":" + std::to_string(line) + ": " + what;
+    events.clear();
+    return false;
+  };
+  while (read_line(in, raw, too_long, total)) {
     ++line;
+    if (too_long)
+      return fail("line longer than " + std::to_string(SCRIPT_MAX_LINE) + " bytes");
+    if (total > SCRIPT_MAX_BYTES)
+      return fail("the script goes on past " + std::to_string(SCRIPT_MAX_BYTES >> 20) + " MiB");
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     const std::string s = trim(raw);
     if (s.empty() || s[0] == '#') continue;
     std::string what = parse_line(s, line, events);
-    if (!what.empty()) {
-      error = file + ":" + std::to_string(line) + ": " + what;
-      return false;
-    }
+    if (!what.empty()) return fail(what);
   }
   return true;
+}
+
+std::string event_text(const ScriptEvent& e) {
+  switch (e.kind) {
+    case ScriptEvent::KEY:
+      switch (e.key) {
+        case ' ': return "key space";
+        case 13: return "key enter";
+        case 8: return "key backspace";
+        case 27: return "key esc";
+        default: return "key " + shown_text(std::string(1, char(e.key)));
+      }
+    case ScriptEvent::TYPE: return "type " + shown_text(e.text, 40);
+    case ScriptEvent::MOVE: return "move " + std::to_string(e.x) + " " + std::to_string(e.y);
+    case ScriptEvent::CLICK: return "click " + std::to_string(e.x) + " " + std::to_string(e.y);
+    case ScriptEvent::RCLICK: return "rclick " + std::to_string(e.x) + " " + std::to_string(e.y);
+    case ScriptEvent::WAIT: return "wait " + std::to_string(e.ms);
+    case ScriptEvent::SHOT: return "shot " + e.text;
+    case ScriptEvent::DUMP: return "dump " + e.text;
+  }
+  return "";
 }
 
 }  // namespace vonde

@@ -278,8 +278,8 @@ TEST_F(Runner, MalformedLineGives2WithItsLineBeforeTheGameStarts) {
       "jump 1 2",     "key",         "key ab",      "key a b",      "key tab",
       "type",         "type # only", "move 1",      "move 1 2 3",   "move a 2",
       "click 5",      "rclick 1 2x", "wait",        "wait -1",      "wait 1.5",
-      "wait 99999999999", "shot",    "shot a/b",    "dump ..",      "dump x y",
-      "Key a",        "type caf\xc3\xa9",
+      "wait 99999999999", "wait 3600001", "shot", "shot a/b", "dump ..",  "dump x y",
+      "Key a",        "type caf\xc3\xa9", "\x1b[2J\x1b]0;title\x07", "key \x1b", "key \r\x0b",
   };
   for (const char* line : bad) {
     bool started = false;
@@ -287,8 +287,78 @@ TEST_F(Runner, MalformedLineGives2WithItsLineBeforeTheGameStarts) {
     EXPECT_EQ(status, 2) << line;
     EXPECT_FALSE(started) << line;
     EXPECT_EQ(err.rfind(script_path() + ":4: ", 0), 0u) << line << " -> " << err;
+    // One line, and nothing in it a terminal would act on.
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(std::count_if(err.begin(), err.end(), [](char c) { return (c < 32 && c != '\n') || c == 127; }), 0)
+        << err;
   }
+}
+
+TEST_F(Runner, ScriptsAreBoundedPerLineAndInAllWithALineNamed) {
+  const std::string longest_type = "type " + std::string(SCRIPT_MAX_LINE - 5, 'x');
+  struct Case {
+    const char* what;
+    std::string script;
+    int line;  // 0: the script is good
+  };
+  const Case cases[] = {
+      {"a line of the longest length", "key a\n" + longest_type + "\n", 0},
+      {"one byte more", "key a\n" + longest_type + "x\n", 2},
+      {"a line that never ends", "key a\n" + std::string(3 * SCRIPT_MAX_LINE, 'z'), 2},
+      {"many short lines past the size", std::string(SCRIPT_MAX_BYTES + 2, '\n'), int(SCRIPT_MAX_BYTES) + 1},
+  };
+  for (const Case& c : cases) {
+    bool started = false;
+    int status = run(c.script, [&] {
+      started = true;
+      program_exit(0);
+    });
+    if (c.line == 0) {
+      EXPECT_EQ(status, 0) << c.what << ": " << err;
+      EXPECT_TRUE(started) << c.what;
+      continue;
+    }
+    EXPECT_EQ(status, 2) << c.what;
+    EXPECT_FALSE(started) << c.what;
+    EXPECT_EQ(err.rfind(script_path() + ":" + std::to_string(c.line) + ": ", 0), 0u) << c.what << ": " << err.substr(0, 200);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what;
+    EXPECT_LT(err.size(), 200u) << c.what;
+  }
+}
+
+TEST_F(Runner, TypeLineIsHeldOnceAndTypedInOrder) {
+  // Each key of a long line used to keep a copy of the whole line: 40,000 keys, 1.6 GB.
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += char('a' + i % 26);
+  std::istringstream in("type " + text + "\nkey enter\n");
+  std::vector<ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(parse_script(in, "s", events, error)) << error;
+  size_t held = 0;
+  for (const ScriptEvent& e : events) held += e.text.capacity();
+  EXPECT_LT(held, 2 * text.size());
+
+  std::string got;
+  int status = run("type " + text + "\nkey enter\n", [&] {
+    for (int k; (k = getch()) != 13;) got += char(k);
+    program_exit(0);
+  });
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(got, text);
+}
+
+TEST_F(Runner, WaitRunsAsLongAsItSays) {
+  // Longer than the minute an event may go untaken: a wait is taken by time passing.
+  uint64_t key_at = 0;
+  int status = run("wait 150000\nkey a\n", [&] {
+    while (!kbhit()) idle_step();
+    key_at = now_ms();
+    getch();
+    for (;;) idle_step();
+  });
+  EXPECT_EQ(status, 3) << err;
+  EXPECT_GE(key_at, 150000u);
+  EXPECT_LT(key_at, 150000u + 2 * HeadlessBackend::FRAME_MS);
 }
 
 TEST_F(Runner, UnreadableScriptOrUnusableOutputFolderGives2) {
@@ -356,12 +426,13 @@ std::string describe(const std::vector<ScriptEvent>& events) {
     if (!s.empty()) s += ", ";
     switch (e.kind) {
       case ScriptEvent::KEY: s += "key " + std::to_string(e.key); break;
+      case ScriptEvent::TYPE: s += "type " + e.text; break;
       case ScriptEvent::MOVE: s += "move " + std::to_string(e.x) + " " + std::to_string(e.y); break;
       case ScriptEvent::CLICK: s += "click " + std::to_string(e.x) + " " + std::to_string(e.y); break;
       case ScriptEvent::RCLICK: s += "rclick " + std::to_string(e.x) + " " + std::to_string(e.y); break;
       case ScriptEvent::WAIT: s += "wait " + std::to_string(e.ms); break;
-      case ScriptEvent::SHOT: s += "shot " + e.name; break;
-      case ScriptEvent::DUMP: s += "dump " + e.name; break;
+      case ScriptEvent::SHOT: s += "shot " + e.text; break;
+      case ScriptEvent::DUMP: s += "dump " + e.text; break;
     }
   }
   return s;
@@ -376,8 +447,8 @@ TEST(Script, GoodLines) {
       {"key enter", "key 13"},
       {"key backspace", "key 8"},
       {"key esc", "key 27"},
-      {"type a#b # then a comment", "key 97, key 35, key 98"},
-      {"type hi yo", "key 104, key 105, key 32, key 121, key 111"},
+      {"type a#b # then a comment", "type a#b"},
+      {"type hi yo", "type hi yo"},
       {"  wait 250\t# tab before the comment", "wait 250"},
       {"wait 0", "wait 0"},
       {"move -5 700", "move -5 700"},
@@ -404,7 +475,7 @@ TEST(Script, EveryEventKeepsItsLine) {
   ASSERT_TRUE(parse_script(in, "s", events, error));
   std::vector<int> lines;
   for (const ScriptEvent& e : events) lines.push_back(e.line);
-  EXPECT_EQ(lines, (std::vector<int>{2, 4, 4, 5}));
+  EXPECT_EQ(lines, (std::vector<int>{2, 4, 5}));
 }
 
 // --- the real program, end to end
@@ -435,6 +506,11 @@ TEST_F(Runner, ExecutableRunsHeadlessEndToEnd) {
   output.clear();
   EXPECT_EQ(test::run_exe("--headless --script " + script_path() + " --out " + out().string(), output), 2);
   EXPECT_NE(output.find(script_path() + ":2: "), std::string::npos) << output;
+
+  // So does a device that never ends, with its line and no more memory than a line.
+  output.clear();
+  EXPECT_EQ(test::run_exe("--headless --script /dev/zero --out " + out().string(), output), 2);
+  EXPECT_EQ(output.rfind("/dev/zero:1: ", 0), 0u) << output.substr(0, 200);
 }
 
 }  // namespace
