@@ -102,7 +102,8 @@ uint8_t fight(monster attacker, monster defender) {
     s->fecho(attacker, defender, BLOW_UNDEAD_DEFENDER);
     moves = 0;
     lowbip(4);
-    return STATUS_UNDEAD;
+    // Its status as it was: an illusion the blow could not touch must stay an illusion.
+    return defender.status;
   }
 
   uint8_t result = defender.status;

@@ -12,8 +12,8 @@ namespace vonde {
 int sento(uint8_t newx, uint8_t newy);
 
 // One melee blow of `attacker` at `defender` (copies: only the board and the flash touch the
-// tables). Returns the defender's new status: 17 a shade, 0 gone, 3 could not be hurt,
-// otherwise unchanged. Sets `moves` to 0.
+// tables). Returns the defender's new status: 17 a shade, 0 gone, otherwise unchanged (also
+// when it could not be hurt). Sets `moves` to 0.
 uint8_t fight(monster attacker, monster defender);
 
 // 1 if (newx, newy) lies off the board (a coordinate read as a signed byte below 0, or past

@@ -198,6 +198,17 @@ TEST_F(Flying, AttacksFromTheAir) {
   }
 }
 
+TEST_F(Flying, AnIllusoryUndeadStaysAnIllusionUnderABlowFromTheAir) {
+  eagle_turn(5);
+  monster& skeleton = put(1, 1, test::SKELETON, 7, 7);
+  skeleton.status = STATUS_ILLUSION;
+  choose(2, 2);
+  flyto();
+  EXPECT_EQ(skeleton.status, STATUS_ILLUSION);
+  EXPECT_TRUE(stands(mon[0][1], 0, 1, 5, 5));
+  EXPECT_TRUE(consistent());
+}
+
 TEST_F(Flying, AShadeInTheCornerHasNoNeighbourOffTheBoard) {
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);

@@ -9,6 +9,8 @@
 #include "game_fixture.h"
 #include "play_fixture.h"
 #include "run_exe.h"
+#include "spells/spell_effects.h"
+#include "spells/spell_support.h"
 
 namespace vonde {
 namespace {
@@ -220,6 +222,9 @@ TEST_F(Walking, BlowsThatNeedNoRoll) {
        STATUS_UNDEAD, BLOW_UNDEAD_DEFENDER},
       {"an illusion on a Skeleton", 1, STATUS_ILLUSION, SKELETON, STATUS_UNDEAD, false,
        STATUS_UNDEAD, BLOW_UNDEAD_DEFENDER},
+      // Protected, but not made real: True Sight must still see through it.
+      {"a real creature on an illusory Skeleton", 1, STATUS_REAL, SKELETON, STATUS_ILLUSION,
+       false, STATUS_ILLUSION, BLOW_UNDEAD_DEFENDER},
       {"the wizard on a Skeleton", 0, STATUS_REAL, SKELETON, STATUS_UNDEAD, true, 0, -1},
       {"a raised Lion on a Skeleton", 1, STATUS_UNDEAD, SKELETON, STATUS_UNDEAD, true, 0, -1},
   };
@@ -247,6 +252,23 @@ TEST_F(Walking, BlowsThatNeedNoRoll) {
       s->fecho(attacker, defender, c.line);
       EXPECT_EQ(shown, combat_box());
     }
+  }
+}
+
+TEST_F(Walking, AnUndeadKeepsWhatItWasUnderABlowThatCannotHurtIt) {
+  // A blow refused by an undead defender leaves its status alone, so True Sight still sees
+  // through an illusory one and a real one stays real.
+  for (uint8_t status : {STATUS_ILLUSION, STATUS_UNDEAD}) {
+    SCOPED_TRACE(int(status));
+    lion_turn(3);
+    monster& skeleton = put(1, 1, SKELETON, 6, 5);
+    skeleton.status = status;
+    const int16_t power = skeleton.power();
+    sento(6, 5);
+    EXPECT_EQ(skeleton.status, status);
+    EXPECT_EQ(skeleton.power(), power);
+    truesightspell(6, 5);
+    EXPECT_EQ(occupant(6, 5) == nullptr, status == STATUS_ILLUSION);
   }
 }
 
