@@ -211,11 +211,13 @@ void apply_user_statistics(monster& m, uint8_t kind) {
   // A count beyond the book is cut to the book's 28 entries.
   m.spellnum = uint8_t(std::min<int>(m.spellnum, BOOK_ENTRIES));
   for (int e = 1; e < m.spellnum; ++e) m.spells[e] = uint8_t(1 + random(top));
+  // The undead mark of `id` follows the file both ways, as blows look at it.
   if (u.status == STATUS_UNDEAD) {
     m.status = STATUS_UNDEAD;
     m.id = uint8_t(kind + 128);
   } else {
     m.status = STATUS_REAL;
+    m.id = kind;
   }
 }
 

@@ -184,6 +184,7 @@ TEST_F(StatsFile, SummonedCreaturesTakeTheFilesValues) {
 
   monster s = summon(SKELETON);
   EXPECT_EQ(s.status, STATUS_REAL);
+  EXPECT_EQ(s.id, SKELETON) << "a living kind loses the undead mark that blows look at";
 
   monster b = summon(UNKNOWN_BEAST);
   EXPECT_EQ(b.mmoves, 4);
