@@ -77,7 +77,7 @@ constexpr Summons summonses[] = {
      {"A malicious", "manticore comes."}},
     {53, 14, 20, ROLL, 5, GOOD, {"No centaur", "will help you."},
      {"An armed centaur,", "gallops up."}},
-    {54, 14, 21, ROLL, 5, GOOD, {"High above, the", "eagles mock you"},
+    {54, 14, 21, ROLL, 4, GOOD, {"High above, the", "eagles mock you"},
      {"A noble eagle", "comes to your aid."}},
     {55, 14, 22, ROLL, 4, GOOD, {"The giants are", "wholly disdainful."},
      {"Clumsily, a giant", "takes up its post."}},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/game_state.h"
@@ -42,6 +43,33 @@ class Summoning : public SpellTest {
         if (sq[x][y].whatside == NOBODY) sq[x][y].land = LAND_WALL;
   }
 };
+
+TEST_F(Summoning, EachRollPassesAtTheDifficultyItsNameShows) {
+  // At a neutral alignment a difficulty d works on a draw below (8 - d) * 125 of 1000.
+  auto seed_drawing = [](int r) {
+    for (uint32_t seed = 1;; ++seed) {
+      seed_random(seed);
+      if (random(1000) == r) {
+        seed_random(seed);
+        return;
+      }
+    }
+  };
+  for (int spell : {31, 33, 34, 36, 37, 38, 39, 40, 41, 45, 46, 47, 49, 51, 52, 53, 54, 55, 56,
+                    57, 58}) {
+    uint8_t colour;
+    const std::string name = screenmsgs::spellname(spell, &colour);
+    const int digit = name.back() - '0';
+    const int mark = (8 - digit) * 125;
+    for (bool works : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << name << (works ? " at " : " past ") << mark);
+      SetUp();
+      seed_drawing(works ? mark - 1 : mark);
+      summoncreature(spell, 1, 1, 6, 5);
+      EXPECT_EQ(at(6, 5) != nullptr, works);
+    }
+  }
+}
 
 TEST_F(Summoning, RightButtonSummonsComeAsIllusionsWithoutARoll) {
   // Alignments that make the real roll of each spell as hard as it gets.
