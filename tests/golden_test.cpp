@@ -1,0 +1,118 @@
+// Golden games: seeded scripted games run by the program itself, whose whole final state must
+// stay byte for byte what tests/golden holds (laid out a line per field, square and creature). A change that alters one is either meant (bring
+// the files up to date with tools/update-golden and say why in the commit) or a mistake.
+// With VONDE_UPDATE_GOLDEN set, each test writes its file instead of comparing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "run_exe.h"
+
+namespace vonde {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path SOURCE = VONDE_SOURCE_DIR;
+
+struct Golden {
+  const char* name;    // tests/golden/NAME.json
+  const char* script;  // relative to the source folder
+  const char* args;
+  int status;          // how the run ends
+};
+
+void PrintTo(const Golden& g, std::ostream* os) { *os << g.name; }
+
+// A duel to its end, four wizards casting whatever their books hold, and a game set up through
+// the title and the set-up screen (four players, names, colour, sound, no orbs, own statistics,
+// equal books) and played a few rounds.
+const Golden GAMES[] = {
+    {"duel", "tests/scripts/game_victory.txt", "--quick --players 2 --board 10 --seed 3", 0},
+    {"four_wizards", "tests/golden/four_wizards.txt", "--quick --players 4 --board 20 --seed 11", 3},
+    {"set_up", "tests/golden/set_up.txt", "--seed 23", 3},
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The state with one line per field, per board square and per creature (a list of numbers
+// stays on its line), so that a change
+// shows in a diff as the lines it touches. Keys stay in the dump's own order.
+void lines(const json& v, int depth, const std::string& indent, std::string& out) {
+  const std::string flat = v.dump(-1, ' ', false, json::error_handler_t::replace);
+  const bool rows = v.is_object() || (!v.empty() && v.front().is_structured());
+  if (!rows || depth == 3 || flat.size() <= 100) {
+    out += flat;
+    return;
+  }
+  const bool object = v.is_object();
+  out += object ? "{\n" : "[\n";
+  bool first = true;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    if (!first) out += ",\n";
+    first = false;
+    out += indent + " ";
+    if (object) out += json(it.key()).dump() + ": ";
+    lines(*it, depth + 1, indent + " ", out);
+  }
+  out += "\n" + indent + (object ? "}" : "]");
+}
+
+std::string readable(const std::string& dump) {
+  const json v = json::parse(dump, nullptr, false);
+  if (v.is_discarded()) return {};
+  std::string out;
+  lines(v, 0, "", out);
+  return out + "\n";
+}
+
+class GoldenGame : public ::testing::TestWithParam<Golden> {};
+
+TEST_P(GoldenGame, EndsInTheStateOnFile) {
+  const Golden& g = GetParam();
+  const fs::path out =
+      fs::temp_directory_path() / ("vonde_golden_" + std::to_string(::getpid()) + "_" + g.name);
+  fs::remove_all(out);
+  std::string output;
+  const int status =
+      test::run_exe(std::string("--headless --script ") + (SOURCE / g.script).string() + " --out " +
+                        out.string() + " " + g.args + " --data-dir " VONDE_TEST_DATA_DIR,
+                    output);
+  const std::string got = readable(slurp(out / "final.json"));
+  fs::remove_all(out);
+  EXPECT_EQ(status, g.status) << output;
+  ASSERT_FALSE(got.empty()) << "no final state that reads as JSON\n" << output;
+
+  const fs::path file = SOURCE / "tests" / "golden" / (std::string(g.name) + ".json");
+  const char* update = std::getenv("VONDE_UPDATE_GOLDEN");
+  if (update && *update) {
+    std::ofstream(file, std::ios::binary) << got;
+    return;
+  }
+  const std::string want = slurp(file);
+  ASSERT_FALSE(want.empty()) << file << " is missing: run tools/update-golden";
+  if (got == want) return;
+  // Name what changed rather than print two long lines.
+  const json patch = json::diff(json::parse(want, nullptr, false), json::parse(got, nullptr, false));
+  std::string shown = patch.dump();
+  if (shown.size() > 2000) shown = shown.substr(0, 2000) + " ...";
+  ADD_FAILURE() << g.name << " no longer ends as " << file << " says; the changes: " << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, GoldenGame, ::testing::ValuesIn(GAMES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vonde
