@@ -19,8 +19,10 @@
 #include "platform/graphics.h"
 #include "platform/picture_output.h"
 #include "platform/system.h"
+#include "platform/user_folders.h"
 #include "platform/window_frame.h"
 #include "platform/window_keys.h"
+#include "platform/window_notice.h"
 #include "platform/window_speaker.h"
 
 namespace vonde {
@@ -60,7 +62,9 @@ WindowKey window_key(const SDL_Keysym& k, int& digit) {
   }
 }
 
-// vonde-YYYYMMDD-HHMMSS.png in the working directory; a second one within the same second
+constexpr int64_t NOTICE_US = 4000000;  // how long the panel shows where a screenshot went
+
+// vonde-YYYYMMDD-HHMMSS.png in the screenshot folder; a second one within the same second
 // gets a number rather than replacing the first.
 std::string screenshot_name() {
   std::time_t t = std::time(nullptr);
@@ -68,9 +72,10 @@ std::string screenshot_name() {
   localtime_r(&t, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::string name = std::string("vonde-") + stamp + ".png";
-  for (int n = 2; access(name.c_str(), F_OK) == 0; ++n)
-    name = std::string("vonde-") + stamp + "-" + std::to_string(n) + ".png";
+  const std::string folder = screenshot_folder();
+  const std::string base = (folder.empty() ? "" : folder + "/") + "vonde-" + stamp;
+  std::string name = base + ".png";
+  for (int n = 2; access(name.c_str(), F_OK) == 0; ++n) name = base + "-" + std::to_string(n) + ".png";
   return name;
 }
 
@@ -147,6 +152,7 @@ class WindowBackend : public Backend {
 
   // What the window shows: compared with the screen once per frame.
   ShownFrame frame_;
+  WindowNotice notice_;
   SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
   int surface_w_ = 0, surface_h_ = 0;
   SdlPtr<SDL_Surface> stage_;  // 32-bit staging when the window's pixels are not 32-bit
@@ -375,10 +381,13 @@ void WindowBackend::toggle_fullscreen() {
 
 void WindowBackend::take_screenshot() {
   std::string name = screenshot_name();
-  if (write_screen_png(name))
-    std::fprintf(stderr, "vonde: screenshot %s\n", name.c_str());
-  else
-    std::fprintf(stderr, "vonde: cannot write %s\n", name.c_str());
+  const bool ok = write_screen_png(name);
+  std::fprintf(stderr, ok ? "vonde: screenshot %s\n" : "vonde: cannot write %s\n", name.c_str());
+  if (name[0] != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) name = std::string(cwd) + "/" + name;
+  }
+  notice_.show(ok ? "Screenshot saved:" : "Cannot write:", name, now_us() + NOTICE_US);
 }
 
 // --- presenting
@@ -386,6 +395,7 @@ void WindowBackend::take_screenshot() {
 void WindowBackend::frame_if_due() {
   int64_t now = now_us();
   if (!window_ || now < next_frame_us_) return;
+  if (notice_.ends(now)) redraw_all_ = true;  // the screen comes back where the notice was
   present();
   next_frame_us_ += frame_us_;
   if (next_frame_us_ <= now) next_frame_us_ = now + frame_us_;  // fell behind: start afresh
@@ -408,7 +418,8 @@ void WindowBackend::present() {
   }
   const bool all = redraw_all_;
   const std::vector<FrameRect>& dirty = frame_.update(screen(), all);
-  if (dirty.empty() && !push_all_) return;
+  const bool notice = notice_.due(dirty, all);
+  if (dirty.empty() && !push_all_ && !notice) return;
 
   // The window's own pixel layout: the palette table straight, or mapped once per change.
   const SDL_PixelFormat* f = surface->format;
@@ -434,6 +445,19 @@ void WindowBackend::present() {
     draw_scaled(frame_.pixels(), lut, r, layout, pixels, target->w, target->h, target->pitch / 4);
     FrameRect d = scaled_rect(r, layout, target->w, target->h);
     if (d.w > 0 && d.h > 0) rects.push_back({d.x, d.y, d.w, d.h});
+  }
+  if (notice) {
+    uint32_t notice_lut[256];
+    for (int i = 0; i < 256 && !direct; ++i) {
+      uint32_t c = notice_.argb()[i];
+      notice_lut[i] = SDL_MapRGB(f, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+    }
+    const FrameRect& r = WindowNotice::AREA;
+    draw_scaled(notice_.pixels(), direct ? notice_.argb() : notice_lut, r, layout, pixels,
+                target->w, target->h, target->pitch / 4);
+    FrameRect d = scaled_rect(r, layout, target->w, target->h);
+    if (d.w > 0 && d.h > 0) rects.push_back({d.x, d.y, d.w, d.h});
+    notice_.drawn();
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
