@@ -85,6 +85,12 @@ class Feeder {
   }
 
   void step() {
+    if (pending_ && press_due_) {
+      press_due_ = false;
+      input().press(pending_->kind == ScriptEvent::CLICK ? 0 : 1);
+      since_ = hb_.clock;
+      return;
+    }
     for (;;) {
       if (pending_) {
         if (!consumed(*pending_)) {
@@ -127,8 +133,10 @@ class Feeder {
           break;
         case ScriptEvent::CLICK:
         case ScriptEvent::RCLICK:
+          // The press comes one idle step after the move, so that a loop that reads the
+          // buttons before the pointer has seen the new position by then.
           in.move_to(e.x, e.y);
-          in.press(e.kind == ScriptEvent::CLICK ? 0 : 1);
+          press_due_ = true;
           break;
         case ScriptEvent::WAIT:
           wait_end_ = hb_.clock + e.ms;
@@ -147,9 +155,9 @@ class Feeder {
       case ScriptEvent::TYPE:
         return in.keys.empty();  // getch has taken it
       case ScriptEvent::CLICK:
-        return in.press_count[0] == 0;  // a query has counted it
+        return !press_due_ && in.press_count[0] == 0;  // a query has counted it
       case ScriptEvent::RCLICK:
-        return in.press_count[1] == 0;
+        return !press_due_ && in.press_count[1] == 0;
       case ScriptEvent::WAIT:
         return hb_.clock >= wait_end_;
       default:
@@ -169,6 +177,7 @@ class Feeder {
   size_t next_ = 0;
   const ScriptEvent* pending_ = nullptr;
   size_t typed_ = 0;  // of a TYPE event: the character given last
+  bool press_due_ = false;  // of a CLICK or RCLICK: moved, the press comes next step
   uint64_t since_ = 0;
   uint64_t wait_end_ = 0;
 };

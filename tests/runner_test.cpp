@@ -131,13 +131,37 @@ TEST_F(Runner, PressIsConsumedOnlyOnceAQueryHasCountedIt) {
     idle_step();
     mousedrv::position(x, y);
     seen.insert(seen.end(), {x, y, mousedrv::presses(0), kbhit()});
+    seen.push_back(mousedrv::presses(1));  // moved, pressed one step later
+    idle_step();
     seen.push_back(mousedrv::presses(1));
     idle_step();
     seen.push_back(getch());
     for (;;) idle_step();
   });
   EXPECT_EQ(status, 3);
-  EXPECT_EQ(seen, (std::vector<int>{100, 50, 0, 1, 200, 60, 0, 0, 1, 'x'}));
+  EXPECT_EQ(seen, (std::vector<int>{100, 50, 0, 1, 200, 60, 0, 0, 0, 1, 'x'}));
+}
+
+TEST_F(Runner, AClickPressesWhereALoopThatReadsTheButtonsFirstHasSeenThePointer) {
+  // Like the spell list: each pass acts on a press at the row the pointer showed last time.
+  for (const char* line : {"click 100 50\n", "rclick 100 50\n"}) {
+    SCOPED_TRACE(line);
+    int row = -1, pressed_at = -1;
+    int status = run(line, [&] {
+      mousedrv::reset();
+      for (;;) {
+        idle_step();
+        if (mousedrv::presses(0) || mousedrv::presses(1)) {
+          pressed_at = row;
+          for (;;) idle_step();
+        }
+        int x;
+        mousedrv::position(x, row);
+      }
+    });
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(pressed_at, 50);
+  }
 }
 
 TEST_F(Runner, MovesTakeEffectAtOnceConfinedAndTheNextEventFollowsInTheSameStep) {
