@@ -8,7 +8,7 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "core/setup.h"
+#include "program/setup.h"
 #include "core/shared.h"
 #include "frontend/quitting.h"
 #include "input/mouse.h"

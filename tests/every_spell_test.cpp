@@ -26,12 +26,12 @@
 #include <tuple>
 #include <vector>
 
-#include "core/entry.h"
+#include "program/entry.h"
 #include "core/game_state.h"
 #include "core/options.h"
 #include "core/random.h"
 #include "core/shared.h"
-#include "core/state_dump.h"
+#include "program/state_dump.h"
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/picture_output.h"

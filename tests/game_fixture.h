@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/entry.h"
+#include "program/entry.h"
 #include "core/game_state.h"
 #include "core/options.h"
 #include "core/random.h"

@@ -6,7 +6,7 @@
 #include "core/game_state.h"
 #include "core/options.h"
 #include "core/random.h"
-#include "core/setup.h"
+#include "program/setup.h"
 
 namespace vonde {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "core/setup.h"
-#include "core/state_dump.h"
+#include "program/setup.h"
+#include "program/state_dump.h"
 #include "platform/system.h"
 
 namespace vonde {

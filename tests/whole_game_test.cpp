@@ -13,7 +13,7 @@
 #include <string>
 
 #include "run_exe.h"
-#include "core/entry.h"
+#include "program/entry.h"
 #include "core/game_state.h"
 #include "core/options.h"
 #include "core/random.h"

@@ -1,4 +1,4 @@
-#include "core/state_dump.h"
+#include "program/state_dump.h"
 
 #include <cstring>
 #include <nlohmann/json.hpp>

@@ -1,13 +1,13 @@
-#include "core/entry.h"
+#include "program/entry.h"
 
 #include <cstring>
 
 #include "core/game_state.h"
 #include "core/options.h"
 #include "core/random.h"
-#include "core/setup.h"
+#include "program/setup.h"
 #include "core/shared.h"
-#include "core/state_dump.h"
+#include "program/state_dump.h"
 #include "frontend/quitting.h"
 #include "frontend/setup_screen.h"
 #include "frontend/title.h"

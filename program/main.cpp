@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/entry.h"
+#include "program/entry.h"
 #include "core/options.h"
 #include "core/random.h"
 #include "platform/runner.h"

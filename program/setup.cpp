@@ -1,4 +1,4 @@
-#include "core/setup.h"
+#include "program/setup.h"
 
 #include <algorithm>
 
