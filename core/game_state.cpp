@@ -56,6 +56,8 @@ const uint8_t spellprob[SPELL_KINDS] = {
 
 const uint8_t pattern[8] = {0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC};
 
+int history_column() { return thisturn >= 0 && thisturn < HISTORY_ROUNDS ? thisturn : -1; }
+
 namespace {
 
 // Everything but the few globals with their own start value starts at zero.

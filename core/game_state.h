@@ -123,6 +123,13 @@ extern int16_t tree_history[PLAYER_SLOTS][HISTORY_ROUNDS];
 extern int16_t attack_history[PLAYER_SLOTS + 1][HISTORY_ROUNDS];
 extern int16_t luck_history[PLAYER_SLOTS + 1];
 
+// The histories hold the first 50 rounds. Rounds from the 51st on are not recorded at all:
+// every column keeps the meaning of one round (the attack and tree columns are sums over a
+// round, so writing later rounds over the last column would mix rounds). Everything that
+// writes a history asks here for the column, and the charts draw at most these 50 columns.
+// Returns the column for round `thisturn`, or -1 once the tables are full.
+int history_column();
+
 // --- constant tables
 extern const uint8_t spellprob[SPELL_KINDS];  // spell s is drawn when 1 + random(8) exceeds it
 extern const uint8_t pattern[8];              // the checkered fill

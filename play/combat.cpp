@@ -4,7 +4,6 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "turn/statistics.h"
 
 namespace vonde {
 

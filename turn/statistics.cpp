@@ -6,8 +6,6 @@
 
 namespace vonde {
 
-int history_column() { return thisturn >= 0 && thisturn < HISTORY_ROUNDS ? thisturn : -1; }
-
 void getstrengths() {
   int col = history_column();
   if (col < 0) return;
