@@ -5,7 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "screen/pictures.h"
-#include "spells/effects.h"
+#include "screen/animations.h"
 
 namespace vonde {
 

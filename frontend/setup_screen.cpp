@@ -17,7 +17,7 @@
 #include "screen/board_view.h"
 #include "screen/pictures.h"
 #include "sound/beeps.h"
-#include "spells/effects.h"
+#include "screen/animations.h"
 
 namespace vonde {
 

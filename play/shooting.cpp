@@ -15,7 +15,7 @@
 #include "screen/board_view.h"
 #include "screen/panel.h"
 #include "sound/beeps.h"
-#include "spells/effects.h"
+#include "screen/animations.h"
 
 namespace vonde {
 

@@ -12,7 +12,7 @@
 #include "screen/panel.h"
 #include "sound/beeps.h"
 #include "spells/casting.h"
-#include "spells/effects.h"
+#include "screen/animations.h"
 #include "spells/spell_effects.h"
 #include "spells/spell_support.h"
 

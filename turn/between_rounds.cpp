@@ -11,7 +11,7 @@
 #include "play/combat.h"
 #include "screen/board_view.h"
 #include "screen/panel.h"
-#include "spells/effects.h"
+#include "screen/animations.h"
 #include "sound/beeps.h"
 #include "turn/endings.h"
 #include "turn/statistics.h"

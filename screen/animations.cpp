@@ -1,4 +1,4 @@
-#include "spells/effects.h"
+#include "screen/animations.h"
 
 #include <cstdint>
 
