@@ -7,7 +7,6 @@
 #include "input/mouse.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
-#include "play/line_walk.h"
 #include "screen/board_view.h"
 #include "screen/pictures.h"
 
@@ -17,10 +16,6 @@ namespace {
 
 int square_px(int sqx) { return (sqx - curx + 7) * 32; }
 int square_py(int sqy) { return (sqy - cury + 7) * 32; }
-
-bool on_board(int x, int y) {
-  return x >= 0 && y >= 0 && x < width && y < height && x < MAX_BOARD && y < MAX_BOARD;
-}
 
 void ground(int px, int py) {
   setfillstyle(SOLID_FILL, GROUND_COLOUR);
@@ -126,31 +121,6 @@ void swarm(int xa, int ya, int xb, int yb, int num) {
   setwritemode(COPY_PUT);
   for (int c = xa; c < xb; ++c)
     for (int r = ya; r < yb; ++r) drawtile(int8_t(c), int8_t(r), int8_t(curx), int8_t(cury));
-}
-
-void crawler(int ax, int ay, int bx, int by) {
-  LineWalk walk(ax, ay, bx, by);
-  for (int i = 0; i < walk.steps; ++i) {
-    walk.step();
-    const int x = walk.square_x(), y = walk.square_y();
-    if (!on_board(x, y)) continue;
-    square& q = sq[x][y];
-    if (q.land >= LAND_ORB) continue;
-    q.land = LAND_CRATER;
-    q.whose = NOBODY;
-    if (q.whatside < PLAYER_SLOTS && q.whatmonster != 0) {
-      if (q.whatmonster < CREATURE_SLOTS) mon[q.whatside][q.whatmonster].status = STATUS_GONE;
-      q.whatside = NOBODY;
-      q.whatmonster = 0;
-    }
-    if (noisy)
-      for (int hz = 80; hz >= 21; --hz) {
-        sound(unsigned(hz));
-        delay(3);
-      }
-    foom(x, y);
-    nosound();
-  }
 }
 
 }  // namespace vonde

@@ -16,8 +16,5 @@ void penty(int frame, int del);
 // `num` flickers of two crosses over columns xa..xb-1 and rows ya..yb-1, then the block is
 // drawn again.
 void swarm(int xa, int ya, int xb, int yb, int num);
-// The shockwave: every square on the line after (ax, ay) up to (bx, by) becomes a crater and
-// loses its creature, wizards and orbs excepted.
-void crawler(int ax, int ay, int bx, int by);
 
 }  // namespace vonde

@@ -107,6 +107,9 @@ void swarmspell();
 void manastormspell();
 // 20: (tgx, tgy) is at most 8 squares from the caster (it may be the caster's own square).
 void shockwavespell(int8_t tgx, int8_t tgy);
+// The shockwave's path: every square on the line after (ax, ay) up to (bx, by) becomes a
+// crater and loses its creature, wizards and orbs excepted.
+void crawler(int ax, int ay, int bx, int by);
 // 22: (tgx, tgy) is at most 4 squares from the caster; the view is already centred on it.
 void earthquakespell(int8_t tgx, int8_t tgy);
 

@@ -7,6 +7,7 @@
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "play/combat.h"
+#include "play/line_walk.h"
 #include "play/shooting.h"
 #include "screen/board_view.h"
 #include "screen/panel.h"
@@ -309,6 +310,31 @@ void manastormspell() {
   moof(cx, cy);
   swarm(curx - 3, cury - 3, curx + 4, cury + 4, 100);
   moves = 0;
+}
+
+void crawler(int ax, int ay, int bx, int by) {
+  LineWalk walk(ax, ay, bx, by);
+  for (int i = 0; i < walk.steps; ++i) {
+    walk.step();
+    const int x = walk.square_x(), y = walk.square_y();
+    if (!onboard(x, y)) continue;
+    square& q = sq[x][y];
+    if (q.land >= LAND_ORB) continue;
+    q.land = LAND_CRATER;
+    q.whose = NOBODY;
+    if (q.whatside < PLAYER_SLOTS && q.whatmonster != 0) {
+      if (q.whatmonster < CREATURE_SLOTS) mon[q.whatside][q.whatmonster].status = STATUS_GONE;
+      q.whatside = NOBODY;
+      q.whatmonster = 0;
+    }
+    if (noisy)
+      for (int hz = 80; hz >= 21; --hz) {
+        sound(unsigned(hz));
+        delay(3);
+      }
+    foom(x, y);
+    nosound();
+  }
 }
 
 void shockwavespell(int8_t tgx, int8_t tgy) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "play_fixture.h"
+#include "spells/spell_effects.h"
 
 namespace vonde {
 namespace {
