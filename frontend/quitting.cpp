@@ -1,7 +1,7 @@
 #include "frontend/quitting.h"
 
 #include "core/game_state.h"
-#include "input/mouse.h"
+#include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "screen/pictures.h"

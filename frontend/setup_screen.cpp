@@ -11,7 +11,7 @@
 #include "program/setup.h"
 #include "core/shared.h"
 #include "frontend/quitting.h"
-#include "input/mouse.h"
+#include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "screen/board_view.h"

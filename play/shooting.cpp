@@ -5,7 +5,7 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/shared.h"
-#include "input/mouse.h"
+#include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "play/combat.h"

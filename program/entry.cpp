@@ -11,7 +11,7 @@
 #include "frontend/quitting.h"
 #include "frontend/setup_screen.h"
 #include "frontend/title.h"
-#include "input/mouse.h"
+#include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "play/flying.h"

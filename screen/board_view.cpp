@@ -3,7 +3,7 @@
 #include <array>
 
 #include "core/game_state.h"
-#include "input/mouse.h"
+#include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "screen/pictures.h"

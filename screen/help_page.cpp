@@ -1,7 +1,7 @@
 // The "?" page: the controls in a window over the board view, until a key.
 #include "core/game_state.h"
 #include "core/shared.h"
-#include "input/mouse.h"
+#include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "screen/board_view.h"
 #include "screen/panel.h"

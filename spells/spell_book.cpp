@@ -6,7 +6,7 @@
 #include "core/random.h"
 #include "core/shared.h"
 #include "frontend/quitting.h"
-#include "input/mouse.h"
+#include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "play/selection.h"

@@ -7,7 +7,7 @@
 
 #include "creatures/catalogue.h"
 #include "game_fixture.h"
-#include "input/mouse.h"
+#include "screen/mouse.h"
 #include "screen/panel.h"
 
 namespace vonde {

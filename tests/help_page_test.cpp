@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "input/mouse.h"
+#include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/system.h"

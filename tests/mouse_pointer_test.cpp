@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "input/mouse.h"
+#include "screen/mouse.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"

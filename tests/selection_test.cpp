@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/game_state.h"
-#include "input/mouse.h"
+#include "screen/mouse.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"

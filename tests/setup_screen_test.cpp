@@ -15,7 +15,7 @@
 #include "core/options.h"
 #include "core/random.h"
 #include "frontend/setup_screen.h"
-#include "input/mouse.h"
+#include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/system.h"

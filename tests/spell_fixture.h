@@ -12,7 +12,7 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "creatures/catalogue.h"
-#include "input/mouse.h"
+#include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "screen/panel.h"

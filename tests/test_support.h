@@ -20,7 +20,7 @@
 
 #include "core/game_state.h"
 #include "creatures/catalogue.h"
-#include "input/mouse.h"
+#include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/system.h"

@@ -15,7 +15,7 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "creatures/catalogue.h"
-#include "input/mouse.h"
+#include "screen/mouse.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"

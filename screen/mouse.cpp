@@ -1,4 +1,4 @@
-#include "input/mouse.h"
+#include "screen/mouse.h"
 
 #include <algorithm>
 #include <new>
