@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/input_source.h"
 #include "platform/picture_output.h"
 #include "platform/script.h"
 #include "platform/shown_text.h"
@@ -61,7 +62,7 @@ std::string sound_log(const std::vector<HeadlessBackend::Tone>& tones) {
 }
 
 // Feeds the script to the game, one event at a time, from the game's idle steps.
-class Feeder {
+class Feeder : public InputSource {
  public:
   Feeder(const std::vector<ScriptEvent>& events, const std::string& file, const std::string& out,
          HeadlessBackend& hb)
@@ -84,10 +85,10 @@ class Feeder {
     return failed("sound.log");
   }
 
-  void step() {
+  void feed(InputSink& sink) override {
     if (pending_ && press_due_) {
       press_due_ = false;
-      input().press(pending_->kind == ScriptEvent::CLICK ? 0 : 1);
+      sink.take(InputEvent::press(pending_->kind == ScriptEvent::CLICK ? 0 : 1));
       since_ = hb_.clock;
       return;
     }
@@ -105,7 +106,7 @@ class Feeder {
           return;
         }
         if (pending_->kind == ScriptEvent::TYPE && ++typed_ < pending_->text.size()) {
-          input().push_key(pending_->text[typed_]);
+          sink.take(InputEvent::key(pending_->text[typed_]));
           since_ = hb_.clock;
           continue;
         }
@@ -113,10 +114,9 @@ class Feeder {
       }
       if (next_ == events_.size()) program_exit(3);
       const ScriptEvent& e = events_[next_++];
-      InputState& in = input();
       switch (e.kind) {
         case ScriptEvent::MOVE:
-          in.move_to(e.x, e.y);
+          sink.take(InputEvent::move(e.x, e.y));
           continue;
         case ScriptEvent::SHOT:
           if (!write_shot(e.text)) program_exit(2);
@@ -125,17 +125,17 @@ class Feeder {
           if (!write_dump(e.text)) program_exit(2);
           continue;
         case ScriptEvent::KEY:
-          in.push_key(e.key);
+          sink.take(InputEvent::key(e.key));
           break;
         case ScriptEvent::TYPE:
           typed_ = 0;
-          in.push_key(e.text[0]);
+          sink.take(InputEvent::key(e.text[0]));
           break;
         case ScriptEvent::CLICK:
         case ScriptEvent::RCLICK:
           // The press comes one idle step after the move, so that a loop that reads the
           // buttons before the pointer has seen the new position by then.
-          in.move_to(e.x, e.y);
+          sink.take(InputEvent::move(e.x, e.y));
           press_due_ = true;
           break;
         case ScriptEvent::WAIT:
@@ -213,19 +213,15 @@ int run_headless(const RunnerConfig& config, const std::function<void()>& game) 
   // An empty sound.log now proves the folder takes files before the game starts.
   if (!feeder.write_sound_log()) return 2;
 
-  struct Unhook {
-    HeadlessBackend& hb;
-    ~Unhook() { hb.on_idle = nullptr; }
-  } unhook{hb};
-  hb.on_idle = [&feeder] { feeder.step(); };
-
   int status = 0;
-  try {
-    game();
-  } catch (const ProgramExit& e) {
-    status = e.status;
+  {
+    ScopedInputSource source(&feeder);
+    try {
+      game();
+    } catch (const ProgramExit& e) {
+      status = e.status;
+    }
   }
-  hb.on_idle = nullptr;
 
   feeder.write_shot("final");
   feeder.write_dump("final");

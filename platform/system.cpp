@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/input_source.h"
 
 namespace vonde {
 
@@ -23,6 +24,8 @@ std::function<std::string()> g_dumper;
 void set_backend(std::unique_ptr<Backend> b) {
   g_backend = std::move(b);
   g_input.reset();
+  reset_idle_steps();
+  set_input_source(g_backend ? g_backend->person() : nullptr);
 }
 Backend& backend() { return *g_backend; }
 bool has_backend() { return g_backend != nullptr; }
@@ -58,7 +61,6 @@ int getch() {
 void delay(unsigned ms) { backend().delay(ms); }
 uint64_t now_ms() { return backend().now_ms(); }
 long time_of_day_seconds() { return backend().time_of_day_seconds(); }
-void idle_step() { backend().idle(); }
 
 // --- speaker
 void sound(unsigned hz) {

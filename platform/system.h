@@ -19,7 +19,8 @@ uint64_t now_ms();            // the back end's clock: real, or virtual when hea
 long time_of_day_seconds();   // for seeding; the headless clock gives a fixed day
 
 // One pass of a loop that waits for the player: presents the screen when a frame is due,
-// pumps events and sleeps to the next frame (headless: advances the clock by one frame).
+// pumps events and sleeps to the next frame (headless: advances the clock by one frame), then
+// lets the input source in charge give this step's events (input_source.h).
 void idle_step();
 
 // --- speaker

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/input_source.h"
 #include "platform/picture_output.h"
 #include "platform/system.h"
 #include "platform/user_folders.h"
@@ -101,7 +102,15 @@ class QuietStderr {
   int saved_;
 };
 
-class WindowBackend : public Backend {
+// What the person at the window did since the last idle step, held until the step gives it to
+// the game: input reaches the game only at idle steps, so a game played here replays exactly.
+struct PendingInput {
+  enum Kind { KEY, PRESS, MOVE_TO, MOVE_BY, QUIT } kind;
+  int code;
+  double x, y;
+};
+
+class WindowBackend : public Backend, public InputSource {
  public:
   WindowBackend() : origin_(Clock::now()) {}
   ~WindowBackend() override {
@@ -120,6 +129,8 @@ class WindowBackend : public Backend {
   void speaker(unsigned hz) override;
   void pointer_warped(int x, int y) override;
   bool has_mouse() override { return true; }
+  InputSource* person() override { return this; }
+  void feed(InputSink& sink) override;
 
  private:
   int64_t now_us() const {
@@ -165,6 +176,7 @@ class WindowBackend : public Backend {
 
   KeyTranslator keys_;
   std::vector<int> typed_;
+  std::vector<PendingInput> pending_;
   bool pointer_entering_ = true;  // the next motion places the pointer where the mouse is
 
   SDL_AudioDeviceID audio_ = 0;
@@ -303,10 +315,10 @@ void WindowBackend::pump() {
 
 void WindowBackend::handle(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT: program_exit(0);
+    case SDL_QUIT: pending_.push_back({PendingInput::QUIT, 0, 0, 0}); break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: program_exit(0);
+        case SDL_WINDOWEVENT_CLOSE: pending_.push_back({PendingInput::QUIT, 0, 0, 0}); break;
         case SDL_WINDOWEVENT_ENTER: pointer_entering_ = true; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_all_ = true; break;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -320,7 +332,7 @@ void WindowBackend::handle(const SDL_Event& e) {
       WindowKey key = window_key(e.key.keysym, digit);
       KeyOutcome out = keys_.key_down(key, digit, (e.key.keysym.mod & KMOD_ALT) != 0,
                                       e.key.repeat != 0);
-      if (out.key >= 0) input().push_key(out.key);
+      if (out.key >= 0) pending_.push_back({PendingInput::KEY, out.key, 0, 0});
       if (out.action == WindowAction::toggle_fullscreen) toggle_fullscreen();
       if (out.action == WindowAction::screenshot) take_screenshot();
       break;
@@ -328,11 +340,11 @@ void WindowBackend::handle(const SDL_Event& e) {
     case SDL_TEXTINPUT:
       typed_.clear();
       keys_.text(e.text.text, typed_);
-      for (int k : typed_) input().push_key(k);
+      for (int k : typed_) pending_.push_back({PendingInput::KEY, k, 0, 0});
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT) input().press(0);
-      if (e.button.button == SDL_BUTTON_RIGHT) input().press(1);
+      if (e.button.button == SDL_BUTTON_LEFT) pending_.push_back({PendingInput::PRESS, 0, 0, 0});
+      if (e.button.button == SDL_BUTTON_RIGHT) pending_.push_back({PendingInput::PRESS, 1, 0, 0});
       break;
     case SDL_MOUSEMOTION: {
       double per_point, ox, oy;
@@ -340,11 +352,13 @@ void WindowBackend::handle(const SDL_Event& e) {
       if (pointer_entering_) {
         // Coming into the window, the pointer appears where the mouse is.
         pointer_entering_ = false;
-        input().move_to(e.motion.x * per_point - ox, e.motion.y * per_point - oy);
+        pending_.push_back(
+            {PendingInput::MOVE_TO, 0, e.motion.x * per_point - ox, e.motion.y * per_point - oy});
       } else {
         // Relative motion applied to the driver's position, which is kept inside its limits:
         // turning round at a bound moves the pointer back at once, as a mouse driver does.
-        input().move_by(e.motion.xrel * per_point, e.motion.yrel * per_point);
+        pending_.push_back(
+            {PendingInput::MOVE_BY, 0, e.motion.xrel * per_point, e.motion.yrel * per_point});
       }
       break;
     }
@@ -468,6 +482,37 @@ void WindowBackend::present() {
   redraw_all_ = push_all_ = false;
 }
 
+// --- input: what was pumped since the last step, in order. Relative motion is applied to the
+// driver's position as it stands now (the game may have moved the pointer since), each move
+// kept inside the limits on its own.
+void WindowBackend::feed(InputSink& sink) {
+  std::vector<PendingInput> events;
+  events.swap(pending_);
+  const InputState& in = input();
+  double x = in.mx, y = in.my;
+  auto clamped = [&](double& v, int lo, int hi) { v = std::clamp(v, double(lo), double(std::max(lo, hi))); };
+  for (const PendingInput& p : events) {
+    switch (p.kind) {
+      case PendingInput::KEY: sink.take(InputEvent::key(p.code)); break;
+      case PendingInput::PRESS: sink.take(InputEvent::press(p.code)); break;
+      case PendingInput::QUIT: sink.take(InputEvent::quit()); break;
+      case PendingInput::MOVE_TO:
+      case PendingInput::MOVE_BY:
+        if (p.kind == PendingInput::MOVE_TO) {
+          x = p.x;
+          y = p.y;
+        } else {
+          x += p.x;
+          y += p.y;
+        }
+        clamped(x, in.left, in.right);
+        clamped(y, in.top, in.bottom);
+        sink.take(InputEvent::move(x, y));
+        break;
+    }
+  }
+}
+
 // --- waiting
 
 void WindowBackend::idle() {
@@ -502,7 +547,9 @@ void WindowBackend::delay(unsigned ms) {
 void WindowBackend::console_poll() {
   if (stdin_ended_) {
     // Nobody can type any more: a waiting "press any key" must not hang for ever.
-    if (input().keys.empty()) input().push_key(13);
+    const bool key_pending = std::any_of(pending_.begin(), pending_.end(),
+                                         [](const PendingInput& p) { return p.kind == PendingInput::KEY; });
+    if (input().keys.empty() && !key_pending) pending_.push_back({PendingInput::KEY, 13, 0, 0});
     return;
   }
   if (!terminal_raw_ && isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_terminal_) == 0) {
@@ -528,7 +575,7 @@ void WindowBackend::console_poll() {
     unsigned char c = static_cast<unsigned char>(buf[i]);
     if (c == '\n') c = 13;
     if (c == 127) c = 8;
-    input().push_key(c);
+    pending_.push_back({PendingInput::KEY, c, 0, 0});
   }
 }
 

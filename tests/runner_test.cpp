@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/input_source.h"
 #include "platform/runner.h"
 #include "platform/script.h"
 #include "platform/system.h"
@@ -98,7 +99,7 @@ TEST_F(Runner, DeliversKeysInOrderAndEndsWith3WhenTheScriptRunsOut) {
   EXPECT_TRUE(fs::exists(out() / "final.png"));
   EXPECT_TRUE(fs::exists(out() / "final.json"));
   EXPECT_TRUE(fs::exists(out() / "sound.log"));
-  EXPECT_FALSE(headless().on_idle) << "the runner must unhook itself";
+  EXPECT_EQ(input_source(), nullptr) << "the runner must unhook its script";
 }
 
 TEST_F(Runner, NextKeyWaitsUntilThePreviousHasBeenRead) {

@@ -23,6 +23,7 @@
 #include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/input_source.h"
 #include "platform/system.h"
 #include "screen/panel.h"
 #include "screen/pictures.h"
@@ -289,17 +290,18 @@ inline bool input_waiting() {
 // deliver() once the game has taken the event before.
 class InputScript {
  public:
+  // Through the game's queue, so that a recording sees them as it sees a player's.
   void key(int k) {
-    events_.push_back({true, true, [k] { input().push_key(k); }});
+    events_.push_back({true, true, [k] { input_queue().take(InputEvent::key(k)); }});
   }
   void click(int x, int y, int button = 0) {
     events_.push_back({false, true, [x, y, button] {
-                         input().move_to(x, y);
-                         input().press(button);
+                         input_queue().take(InputEvent::move(x, y));
+                         input_queue().take(InputEvent::press(button));
                        }});
   }
   void move(int x, int y) {
-    events_.push_back({false, true, [x, y] { input().move_to(x, y); }});
+    events_.push_back({false, true, [x, y] { input_queue().take(InputEvent::move(x, y)); }});
   }
   // Runs `f` at an idle step, which it takes: the game sees what it did at its next pass.
   void act(std::function<void()> f) { events_.push_back({false, true, std::move(f)}); }

@@ -137,12 +137,9 @@ TEST_F(WholeGame, WhenEveryWizardDiesItIsLunacy) {
   char* argv[] = {program, nullptr};
   ::testing::internal::CaptureStdout();
   const int status = run_headless({SCRIPTS + "game_lunacy.txt", out.string()}, [&] {
+    // The scene is set at an idle step, before the script gives that step's event.
     HeadlessBackend& hb = dynamic_cast<HeadlessBackend&>(backend());
-    std::function<void()> feed = hb.on_idle;
-    hb.on_idle = [scene = Scene{}, feed]() mutable {
-      scene();
-      feed();
-    };
+    hb.on_idle = [scene = Scene{}]() mutable { scene(); };
     game_entry(1, argv);
   });
   ::testing::internal::GetCapturedStdout();

@@ -1,0 +1,90 @@
+// Input sources: the one hook through which whatever plays the game feeds the game's queue.
+//
+// The game takes input (keys, pointer moves, button presses) only from the queue that input()
+// holds, and only at idle steps. Everything that plays is an input source: the person at the
+// window, the runner's script, a recording being replayed, a computer wizard, a remote player.
+//
+// Each idle step goes: the step count goes up (idle_steps()), the back end does its own step
+// (pumps the window's events, presents, sleeps or advances its virtual clock), then the source
+// in charge (set_input_source) gets feed() once and gives that step's events to the sink it is
+// handed. The game's queue is that sink: it applies each event to input() and shows it,
+// stamped with the idle step, to every tap (the recorder writes it down; a network link may
+// send it). Whoever plays, the game is the same function of its seed, its options and these
+// stamped events, and so every game can be recorded and replayed.
+//
+// Rules for a source:
+//  - give events only from feed(), through the sink: an event written straight into input()
+//    is never recorded;
+//  - a MOVE carries where the pointer goes, in screen pixels; the queue keeps it inside the
+//    pointer's bounds, and taps see where it ended up; a move that changes nothing is dropped;
+//  - a source in front of another (a computer wizard before the person at the window) calls
+//    the other's feed() with a sink of its own, to pass on, hold back or drop what it gives;
+//  - QUIT (the window closed) ends the run once taps have seen it;
+//  - program_exit() from feed() ends the run as the input's doing (a script that ran out);
+//    exit_came_from_input() then says so.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace vonde {
+
+struct InputEvent {
+  enum Kind : uint8_t { KEY, MOVE, PRESS, QUIT };
+  Kind kind = KEY;
+  int code = 0;          // KEY: the key as getch gives it; PRESS: 0 left, 1 right
+  double x = 0, y = 0;   // MOVE: the pointer's place in screen pixels
+
+  static InputEvent key(int k) { return {KEY, k, 0, 0}; }
+  static InputEvent move(double x, double y) { return {MOVE, 0, x, y}; }
+  static InputEvent press(int button) { return {PRESS, button & 1, 0, 0}; }
+  static InputEvent quit() { return {QUIT, 0, 0, 0}; }
+  bool operator==(const InputEvent&) const = default;
+};
+
+class InputSink {
+ public:
+  virtual ~InputSink() = default;
+  virtual void take(const InputEvent& e) = 0;
+};
+
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // Once an idle step: this step's events, given to `sink` in order.
+  virtual void feed(InputSink& sink) = 0;
+};
+
+// Idle steps since the run began (set_backend and reset_idle_steps start again from 0).
+uint64_t idle_steps();
+void reset_idle_steps();
+
+// The source in charge; returns the one it replaces. nullptr: nobody gives input.
+// set_backend() puts the new back end's own person (Backend::person) in charge.
+InputSource* set_input_source(InputSource* source);
+InputSource* input_source();
+
+// The game's queue as a sink. Outside feed() it is for tests and for replays started by hand.
+InputSink& input_queue();
+
+// Everything the queue takes, with the idle step it was taken at.
+using InputTap = std::function<void(uint64_t step, const InputEvent& e)>;
+int add_input_tap(InputTap tap);  // returns a handle for remove_input_tap
+void remove_input_tap(int handle);
+
+// Whether the run's end (a program_exit) came out of a source's feed().
+bool exit_came_from_input();
+
+// Puts `source` in charge for as long as it lives, then the one before.
+class ScopedInputSource {
+ public:
+  explicit ScopedInputSource(InputSource* source) : before_(set_input_source(source)) {}
+  ~ScopedInputSource() { set_input_source(before_); }
+  ScopedInputSource(const ScopedInputSource&) = delete;
+  ScopedInputSource& operator=(const ScopedInputSource&) = delete;
+
+ private:
+  InputSource* before_;
+};
+
+}  // namespace vonde

@@ -1,0 +1,389 @@
+#include "platform/recording.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace vonde {
+
+namespace {
+
+bool plain_byte(unsigned char c) { return c > 32 && c < 127 && c != '%'; }
+
+// A lone '%' is the empty word (a name may be given as "").
+std::string escape(const std::string& w) {
+  if (w.empty()) return "%";
+  std::string out;
+  for (unsigned char c : w) {
+    if (plain_byte(c)) {
+      out += char(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool unescape(const std::string& w, std::string& out) {
+  out.clear();
+  if (w == "%") return true;
+  for (size_t i = 0; i < w.size(); ++i) {
+    if (w[i] != '%') {
+      out += w[i];
+      continue;
+    }
+    if (i + 2 >= w.size()) return false;
+    const int a = hex_digit(w[i + 1]), b = hex_digit(w[i + 2]);
+    if (a < 0 || b < 0) return false;
+    out += char(a * 16 + b);
+    i += 2;
+  }
+  return true;
+}
+
+std::vector<std::string> words_of(const std::string& s) {
+  std::vector<std::string> words;
+  std::istringstream in(s);
+  std::string w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+std::string join_escaped(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += " " + escape(w);
+  return out;
+}
+
+std::string number_text(double v) {
+  char buf[40];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+template <typename T>
+bool parse_whole(const std::string& s, T& v, int base = 10) {
+  if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v, base);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parse_coordinate(const std::string& s, double& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && v > -1e6 && v < 1e6;
+}
+
+const struct {
+  int key;
+  const char* name;
+} key_names[] = {{' ', "space"}, {13, "enter"}, {8, "backspace"}, {27, "esc"}};
+
+std::string key_text(int k) {
+  for (const auto& n : key_names)
+    if (n.key == k) return std::string("key ") + n.name;
+  if (k > 32 && k < 127) return std::string("key ") + char(k);
+  return "code " + std::to_string(k);
+}
+
+std::string event_text(const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::KEY: return key_text(e.code);
+    case InputEvent::MOVE: return "move " + number_text(e.x) + " " + number_text(e.y);
+    case InputEvent::PRESS: return e.code ? "press right" : "press left";
+    case InputEvent::QUIT: return "quit";
+  }
+  return "";
+}
+
+// Parses the words after the step; returns "" or what is wrong.
+std::string parse_body(const std::vector<std::string>& w, RecordedLine& l) {
+  const std::string& what = w[1];
+  const size_t n = w.size();
+  l.kind = RecordedLine::EVENT;
+  if (what == "key") {
+    if (n != 3) return "key takes one key";
+    for (const auto& k : key_names)
+      if (w[2] == k.name) {
+        l.event = InputEvent::key(k.key);
+        return "";
+      }
+    if (w[2].size() != 1) return "unknown key '" + w[2] + "'";
+    l.event = InputEvent::key(static_cast<unsigned char>(w[2][0]));
+    return "";
+  }
+  if (what == "code") {
+    int code = 0;
+    if (n != 3 || !parse_whole(w[2], code)) return "code takes a whole number";
+    l.event = InputEvent::key(code);
+    return "";
+  }
+  if (what == "move") {
+    double x = 0, y = 0;
+    if (n != 4 || !parse_coordinate(w[2], x) || !parse_coordinate(w[3], y))
+      return "move takes two numbers X Y";
+    l.event = InputEvent::move(x, y);
+    return "";
+  }
+  if (what == "press") {
+    if (n != 3 || (w[2] != "left" && w[2] != "right")) return "press takes left or right";
+    l.event = InputEvent::press(w[2] == "right" ? 1 : 0);
+    return "";
+  }
+  if (what == "quit") {
+    if (n != 2) return "quit takes nothing more";
+    l.event = InputEvent::quit();
+    return "";
+  }
+  if (what == "turn") {
+    l.kind = RecordedLine::TURN;
+    if (n != 3 || !parse_whole(w[2], l.number)) return "turn takes its number";
+    return "";
+  }
+  if (what == "round") {
+    l.kind = RecordedLine::ROUND;
+    if (n != 4 || !parse_whole(w[2], l.number) || w[3].size() != 16 || !parse_whole(w[3], l.hash, 16))
+      return "round takes its number and a hash of 16 hex digits";
+    return "";
+  }
+  if (what == "end") {
+    l.kind = RecordedLine::END;
+    const bool hashed = n >= 3 && w[2] != "saved";
+    if (hashed && (w.back().size() != 16 || !parse_whole(w.back(), l.hash, 16)))
+      return "end needs the state's hash of 16 hex digits";
+    if (n == 5 && w[2] == "exit" && parse_whole(w[3], l.number)) {
+      l.ending = RecordedLine::EXIT;
+      return "";
+    }
+    if (n == 4 && w[2] == "stop") {
+      l.ending = RecordedLine::STOP;
+      return "";
+    }
+    if (n == 3 && w[2] == "saved") {
+      l.ending = RecordedLine::SAVED;
+      return "";
+    }
+    return "end takes exit N HASH, stop HASH or saved";
+  }
+  return "unknown event '" + what + "'";
+}
+
+}  // namespace
+
+std::string header_text(const RecordingHeader& h) {
+  std::string s = "vonde recording " + std::to_string(h.format) + "\n";
+  s += "version " + escape(h.version) + "\n";
+  s += "seed " + std::to_string(h.seed) + "\n";
+  s += "options" + join_escaped(h.options) + "\n";
+  s += "args" + join_escaped(h.args) + "\n";
+  s += "events\n";
+  return s;
+}
+
+std::string line_text(const RecordedLine& l) {
+  std::string s = std::to_string(l.step) + " ";
+  switch (l.kind) {
+    case RecordedLine::EVENT: s += event_text(l.event); break;
+    case RecordedLine::TURN: s += "turn " + std::to_string(l.number); break;
+    case RecordedLine::ROUND: s += "round " + std::to_string(l.number) + " " + hash_text(l.hash); break;
+    case RecordedLine::END:
+      switch (l.ending) {
+        case RecordedLine::EXIT: s += "end exit " + std::to_string(l.number) + " " + hash_text(l.hash); break;
+        case RecordedLine::STOP: s += "end stop " + hash_text(l.hash); break;
+        case RecordedLine::SAVED: s += "end saved"; break;
+      }
+      break;
+  }
+  return s + "\n";
+}
+
+std::string recording_text(const Recording& r) {
+  std::string s = header_text(r.header);
+  for (const RecordedLine& l : r.lines) s += line_text(l);
+  return s;
+}
+
+bool parse_recording(std::istream& in, const std::string& file, Recording& out,
+                     std::string& error) {
+  out = Recording{};
+  int line = 0;
+  auto fail = [&](const std::string& what) {
+    error = file + ":" + std::to_string(line) + ": " + what;
+    return false;
+  };
+  std::string raw;
+  bool header_done = false, have_version = false, have_seed = false;
+  uint64_t last_step = 0;
+  while (std::getline(in, raw)) {
+    ++line;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    const std::vector<std::string> w = words_of(raw);
+    if (line == 1) {
+      if (w.size() != 3 || w[0] != "vonde" || w[1] != "recording") return fail("not a vonde recording");
+      if (!parse_whole(w[2], out.header.format) || out.header.format != RECORDING_FORMAT)
+        return fail("recording format " + w[2] + "; this vonde reads format " +
+                    std::to_string(RECORDING_FORMAT));
+      continue;
+    }
+    if (w.empty()) continue;
+    if (!header_done) {
+      const std::vector<std::string> rest(w.begin() + 1, w.end());
+      if (w[0] == "version") {
+        if (rest.size() != 1 || !unescape(rest[0], out.header.version)) return fail("version takes one word");
+        if (out.header.version != VONDE_VERSION)
+          return fail("made by vonde " + out.header.version + "; this is vonde " VONDE_VERSION);
+        have_version = true;
+      } else if (w[0] == "seed") {
+        if (rest.size() != 1 || !parse_whole(rest[0], out.header.seed)) return fail("seed takes a whole number");
+        have_seed = true;
+      } else if (w[0] == "options" || w[0] == "args") {
+        std::vector<std::string>& list = w[0] == "options" ? out.header.options : out.header.args;
+        for (const std::string& e : rest) {
+          std::string word;
+          if (!unescape(e, word)) return fail("bad %XX in '" + e + "'");
+          list.push_back(word);
+        }
+      } else if (w[0] == "events") {
+        if (!have_version || !have_seed) return fail("the header needs its version and seed");
+        header_done = true;
+      } else {
+        return fail("unknown header line '" + w[0] + "'");
+      }
+      continue;
+    }
+    if (out.complete()) return fail("a line after the end");
+    RecordedLine l;
+    l.line = line;
+    if (w.size() < 2 || !parse_whole(w[0], l.step)) return fail("a line starts with its idle step");
+    if (l.step < last_step) return fail("idle step " + w[0] + " comes after step " + std::to_string(last_step));
+    last_step = l.step;
+    const std::string what = parse_body(w, l);
+    if (!what.empty()) return fail(what);
+    out.lines.push_back(l);
+  }
+  if (!header_done) {
+    ++line;
+    return fail(line == 1 ? "not a vonde recording (empty)" : "the header ends early");
+  }
+  return true;
+}
+
+bool read_recording(const std::string& path, Recording& out, std::string& error) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return parse_recording(f, path, out, error);
+}
+
+uint64_t state_hash(const std::string& bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string hash_text(uint64_t h) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", (unsigned long long)h);
+  return buf;
+}
+
+// --- the recorder
+
+Recorder::Recorder(const RecordingHeader& header) {
+  rec_.header = header;
+  tap_ = add_input_tap([this](uint64_t step, const InputEvent& e) { event(step, e); });
+}
+
+Recorder::~Recorder() { remove_input_tap(tap_); }
+
+void Recorder::add(const RecordedLine& l) {
+  rec_.lines.push_back(l);
+  if (on_line) on_line(line_text(l));
+}
+
+void Recorder::flush_move() {
+  if (!move_waiting_) return;
+  move_waiting_ = false;
+  add(move_);
+}
+
+void Recorder::event(uint64_t step, const InputEvent& e) {
+  if (rec_.complete()) return;
+  if (move_waiting_ && move_.step != step) flush_move();
+  RecordedLine l;
+  l.step = step;
+  l.event = e;
+  if (e.kind == InputEvent::MOVE) {
+    // Nothing reads the pointer within a step: its last place is all that counts.
+    move_ = l;
+    move_waiting_ = true;
+    return;
+  }
+  add(l);
+}
+
+void Recorder::turn(int number) {
+  if (rec_.complete()) return;
+  flush_move();
+  RecordedLine l;
+  l.kind = RecordedLine::TURN;
+  l.step = idle_steps();
+  l.number = number;
+  add(l);
+}
+
+void Recorder::round(int number, uint64_t hash) {
+  if (rec_.complete()) return;
+  flush_move();
+  RecordedLine l;
+  l.kind = RecordedLine::ROUND;
+  l.step = idle_steps();
+  l.number = number;
+  l.hash = hash;
+  add(l);
+}
+
+void Recorder::end(RecordedLine::Ending how, int status, uint64_t hash) {
+  if (rec_.complete()) return;
+  flush_move();
+  RecordedLine l;
+  l.kind = RecordedLine::END;
+  l.step = idle_steps();
+  l.ending = how;
+  l.number = status;
+  l.hash = hash;
+  add(l);
+}
+
+std::string Recorder::text(bool saved) const {
+  std::string s = recording_text(rec_);
+  if (move_waiting_) s += line_text(move_);
+  if (saved && !rec_.complete()) {
+    RecordedLine l;
+    l.kind = RecordedLine::END;
+    l.ending = RecordedLine::SAVED;
+    l.step = std::max(idle_steps(), move_waiting_ ? move_.step : 0);
+    if (!rec_.lines.empty()) l.step = std::max(l.step, rec_.lines.back().step);
+    s += line_text(l);
+  }
+  return s;
+}
+
+}  // namespace vonde
