@@ -48,7 +48,19 @@ void screen_to_argb(const Screen& s, uint32_t* out) {
   indexed_to_argb(s.pixels.data(), SCREEN_W * SCREEN_H, lut, out);
 }
 
-bool write_png(const std::string& path, int w, int h, const uint32_t* argb) {
+std::vector<uint32_t> picture_to_argb(const uint8_t* pixels, int side, int factor) {
+  uint32_t lut[256];
+  palette_to_argb(start_palette(), lut);
+  lut[255] = 0;
+  const int out_side = side * factor;
+  std::vector<uint32_t> out(size_t(out_side) * out_side);
+  for (int y = 0; y < out_side; ++y)
+    for (int x = 0; x < out_side; ++x)
+      out[size_t(y) * out_side + x] = lut[pixels[(y / factor) * side + x / factor]];
+  return out;
+}
+
+bool write_png(const std::string& path, int w, int h, const uint32_t* argb, bool alpha) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -59,16 +71,19 @@ bool write_png(const std::string& path, int w, int h, const uint32_t* argb) {
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, w, h, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::vector<uint8_t> row(size_t(w) * 3);
+  const int channels = alpha ? 4 : 3;
+  std::vector<uint8_t> row(size_t(w) * channels);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       uint32_t c = argb[size_t(y) * w + x];
-      row[x * 3] = uint8_t(c >> 16);
-      row[x * 3 + 1] = uint8_t(c >> 8);
-      row[x * 3 + 2] = uint8_t(c);
+      uint8_t* px = &row[size_t(x) * channels];
+      px[0] = uint8_t(c >> 16);
+      px[1] = uint8_t(c >> 8);
+      px[2] = uint8_t(c);
+      if (alpha) px[3] = uint8_t(c >> 24);
     }
     png_write_row(png, row.data());
   }

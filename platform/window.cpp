@@ -80,6 +80,22 @@ std::string screenshot_name() {
   return name;
 }
 
+// The game's icon (icon.dat beside the pictures) for the window's frame and the task bar, at
+// twice its size for today's panels. Without the file the window keeps the system's icon.
+void set_window_icon(SDL_Window* window) {
+  constexpr int SIDE = 32;
+  uint8_t pixels[SIDE * SIDE];
+  std::FILE* f = open_data_file("icon.dat");
+  if (!f) return;
+  const bool whole = std::fread(pixels, 1, sizeof pixels, f) == sizeof pixels;
+  std::fclose(f);
+  if (!whole) return;
+  std::vector<uint32_t> argb = picture_to_argb(pixels, SIDE, 2);
+  SdlPtr<SDL_Surface> icon(SDL_CreateRGBSurfaceWithFormatFrom(
+      argb.data(), 2 * SIDE, 2 * SIDE, 32, 2 * SIDE * 4, SDL_PIXELFORMAT_ARGB8888));
+  if (icon) SDL_SetWindowIcon(window, icon.get());
+}
+
 // The libraries below SDL tell standard error at length when a machine has no display or no
 // sound card; the game says so itself in one line (or plays silent), so they are not heard
 // while the devices open.
@@ -226,6 +242,7 @@ int WindowBackend::open_graphics() {
     return grNotDetected;
   }
   SDL_SetWindowMinimumSize(window_.get(), SCREEN_W, SCREEN_H);
+  set_window_icon(window_.get());
   SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer; the mouse stays free
   SDL_StartTextInput();
 

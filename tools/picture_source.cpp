@@ -44,12 +44,13 @@ std::optional<int> small_number(const std::string& s) {
 
 }  // namespace
 
-bool picture_size_allowed(int width, int height) {
+bool picture_size_allowed(int width, int height, PictureUse use) {
+  if (use == PictureUse::icon) return width == height && (width == 16 || width == 32);
   return width == height && (width == 32 || width == 64);
 }
 
 bool parse_picture_source(const std::string& text, const std::string& file_name, PictureSource& out,
-                          std::string& error) {
+                          std::string& error, PictureUse use) {
   int line_no = 0;
   auto fail = [&](const std::string& what) {
     error = file_name + ":" + std::to_string(std::max(line_no, 1)) + ": " + what;
@@ -103,9 +104,10 @@ bool parse_picture_source(const std::string& text, const std::string& file_name,
       std::optional<int> sw = w.size() == 3 ? small_number(w[1]) : std::nullopt;
       std::optional<int> sh = w.size() == 3 ? small_number(w[2]) : std::nullopt;
       if (!sw || !sh) return fail("bad size line, expected 'size WIDTH HEIGHT'");
-      if (!picture_size_allowed(*sw, *sh))
-        return fail("size " + std::to_string(*sw) + " x " + std::to_string(*sh) +
-                    " is not allowed: a picture is 32 x 32 or 64 x 64");
+      if (!picture_size_allowed(*sw, *sh, use))
+        return fail("size " + std::to_string(*sw) + " x " + std::to_string(*sh) + " is not allowed: " +
+                    (use == PictureUse::icon ? "an icon is 16 x 16 or 32 x 32"
+                                             : "a picture is 32 x 32 or 64 x 64"));
       width = *sw;
       height = *sh;
       size_line = line_no;
@@ -140,7 +142,8 @@ bool parse_picture_source(const std::string& text, const std::string& file_name,
   return true;
 }
 
-bool read_picture_source(const std::string& path, PictureSource& out, std::string& error) {
+bool read_picture_source(const std::string& path, PictureSource& out, std::string& error,
+                         PictureUse use) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot be read";
@@ -148,7 +151,7 @@ bool read_picture_source(const std::string& path, PictureSource& out, std::strin
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  return parse_picture_source(ss.str(), path, out, error);
+  return parse_picture_source(ss.str(), path, out, error, use);
 }
 
 bool picture_to_source(const PictureSource& picture, const std::string& description,
