@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/seats.h"
 #include "play/selection.h"
 
 namespace vonde {
@@ -100,6 +101,8 @@ void reset_game_state() {
   const uint8_t start_colours[PLAYER_SLOTS] = {6, 12, 24, 19};
   std::copy(std::begin(start_colours), std::end(start_colours), pcol);
   curx = cury = 30;
+  std::fill(std::begin(seats), std::end(seats), Seat::PERSON);
+  prompt = Prompt::NONE;
 }
 
 }  // namespace vonde

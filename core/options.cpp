@@ -19,6 +19,39 @@ bool parse_int(const std::string& s, long lo, long hi, long& v) {
   return true;
 }
 
+// "SEAT:STRENGTH[,SEAT:STRENGTH...]" with seats 1..4.
+bool parse_computer(const std::string& v, std::array<Seat, PLAYER_SLOTS>& seats) {
+  size_t at = 0;
+  for (;;) {
+    size_t comma = v.find(',', at);
+    std::string item = v.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    size_t colon = item.find(':');
+    long n = 0;
+    Seat strength;
+    if (colon == std::string::npos || !parse_int(item.substr(0, colon), 1, 4, n) ||
+        !parse_seat(item.substr(colon + 1), false, strength))
+      return false;
+    seats[n - 1] = strength;
+    if (comma == std::string::npos) return true;
+    at = comma + 1;
+  }
+}
+
+bool parse_strengths(const std::string& v, std::vector<Seat>& out) {
+  size_t at = 0;
+  out.clear();
+  for (;;) {
+    size_t comma = v.find(',', at);
+    Seat strength;
+    if (!parse_seat(v.substr(at, comma == std::string::npos ? std::string::npos : comma - at),
+                    true, strength))
+      return false;
+    out.push_back(strength);
+    if (comma == std::string::npos) return out.size() >= 2 && out.size() <= 4;
+    at = comma + 1;
+  }
+}
+
 }  // namespace
 
 bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
@@ -77,6 +110,40 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       o.board_h = int(h);
     } else if (a == "--equal") {
       o.equal = true;
+    } else if (a == "--computer") {
+      if (!value(v)) return false;
+      if (!parse_computer(v, o.computer)) {
+        error = "--computer needs SEAT:STRENGTH[,...] with seats 1..4 and strengths novice, "
+                "adept, master, not '" + v + "'";
+        return false;
+      }
+    } else if (a == "--pace") {
+      if (!value(v)) return false;
+      if (v != "fast" && v != "normal") {
+        error = "--pace needs fast or normal, not '" + v + "'";
+        return false;
+      }
+      o.fast = v == "fast";
+    } else if (a == "--arena") {
+      if (!value(v)) return false;
+      if (!parse_strengths(v, o.arena)) {
+        error = "--arena needs 2 to 4 strengths (novice, adept, master, random), not '" + v + "'";
+        return false;
+      }
+    } else if (a == "--games") {
+      if (!value(v)) return false;
+      if (!parse_int(v, 1, 1000000, n)) {
+        error = "--games needs a whole number 1..1000000, not '" + v + "'";
+        return false;
+      }
+      o.games = int(n);
+    } else if (a == "--jobs") {
+      if (!value(v)) return false;
+      if (!parse_int(v, 1, 1024, n)) {
+        error = "--jobs needs a whole number 1..1024, not '" + v + "'";
+        return false;
+      }
+      o.jobs = int(n);
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--script") {
@@ -93,6 +160,22 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
   if (o.headless && (o.script.empty() || o.out.empty())) {
     error = "--headless needs --script FILE and --out DIR";
     return false;
+  }
+  if (!o.arena.empty() && (o.headless || o.games == 0)) {
+    error = o.headless ? "--arena plays without --headless" : "--arena needs --games N";
+    return false;
+  }
+  if (o.arena.empty() && o.games) {
+    error = "--games goes with --arena";
+    return false;
+  }
+  if (o.quick && o.players) {
+    for (int p = o.players; p < PLAYER_SLOTS; ++p)
+      if (o.computer[p] != Seat::PERSON) {
+        error = "--computer names seat " + std::to_string(p + 1) + " of a " +
+                std::to_string(o.players) + "-player game";
+        return false;
+      }
   }
   if (!o.headless && (!o.script.empty() || !o.out.empty())) {
     error = "--script and --out go with --headless";
@@ -119,6 +202,12 @@ const char* usage_text() {
          "  --players N       with --quick: 2, 3 or 4 players\n"
          "  --board N|WxH     with --quick: board size, sides 10..30\n"
          "  --equal           with --quick: the same spell book for everybody\n"
+         "  --computer SEAT:STRENGTH[,...]\n"
+         "                    seats 1..4 played by the computer: novice, adept or master\n"
+         "  --pace fast       the computer's turns without pauses\n"
+         "  --arena A,B[,C,D] --games N [--board N] [--seed S] [--jobs J]\n"
+         "                    N headless games between computer strengths (also random),\n"
+         "                    one game per core; prints wins, draws and losses\n"
          "  --headless --script FILE --out DIR\n"
          "                    run without a window, fed by a script (see README)\n";
 }

@@ -1,10 +1,13 @@
 // Our own long options, taken out of the command line before the game reads the rest.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/seats.h"
 
 namespace vonde {
 
@@ -20,6 +23,11 @@ struct LaunchOptions {
   bool headless = false;
   std::string script, out;    // the headless runner's script and output folder
   std::vector<std::string> game_args;  // names and the game's own options, in order
+  std::array<Seat, PLAYER_SLOTS> computer{};  // --computer: the seats the computer plays
+  bool fast = false;                          // --pace fast
+  std::vector<Seat> arena;                    // --arena: the strengths, one a player
+  int games = 0;                              // --games
+  int jobs = 0;                               // --jobs: games at once; 0 every core
 };
 
 // Parses argv[1..]. On a bad value returns false with a one-line message in `error`.

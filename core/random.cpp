@@ -9,6 +9,7 @@ namespace vonde {
 namespace {
 uint32_t g_next = 1;
 std::optional<uint32_t> g_forced;
+uint32_t g_game_seed = 0;
 }  // namespace
 
 void seed_random(uint32_t seed) { g_next = seed; }
@@ -23,7 +24,11 @@ int random(int n) {
   return int((int32_t(random_value()) * int32_t(n)) / 32768);
 }
 
-void randomize() { seed_random(g_forced ? *g_forced : uint32_t(time_of_day_seconds())); }
+void randomize() {
+  g_game_seed = g_forced ? *g_forced : uint32_t(time_of_day_seconds());
+  seed_random(g_game_seed);
+}
+uint32_t game_seed() { return g_game_seed; }
 void force_seed(uint32_t seed) { g_forced = seed; }
 void clear_forced_seed() { g_forced.reset(); }
 

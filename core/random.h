@@ -11,5 +11,7 @@ int random(int n);    // 0..n-1; random(0) is 0
 void randomize();     // seeds from the time of day in seconds, unless a seed was forced
 void force_seed(uint32_t seed);  // --seed: randomize() uses this instead of the clock
 void clear_forced_seed();
+// The seed randomize() took: what the computer players seed their own generators from.
+uint32_t game_seed();
 
 }  // namespace vonde

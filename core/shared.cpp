@@ -1,3 +1,4 @@
+#include "core/seats.h"
 #include "core/shared.h"
 
 #include <cmath>
@@ -12,6 +13,7 @@ namespace vonde {
 
 int mygetch() {
   // The idle step is the pause between two pulses of the orbs: one pulse a displayed frame.
+  Asking asking(Prompt::PAUSE);
   while (!kbhit()) {
     cycleballs();
     idle_step();

@@ -225,6 +225,26 @@ int16_t wrap16(long v) { return int16_t(uint16_t(v)); }
 
 }  // namespace
 
+monster kindvalues(uint8_t kind) {
+  monster m{};
+  if (kind < 1 || kind > KINDS) return m;
+  const Kind& k = kinds[kind];
+  auto value = [](int v) { return uint8_t(v == NOT_WRITTEN ? 0 : v); };
+  m.id = k.undead ? uint8_t(kind + 128) : kind;
+  m.mmoves = value(k.mmoves);
+  m.attack = value(k.attack);
+  m.defend = value(k.defend);
+  m.mshots = value(k.mshots);
+  m.fire = value(k.fire);
+  m.range = value(k.range);
+  m.fly = value(k.fly);
+  m.immunities = value(k.immunities);
+  m.alignment = int8_t(k.alignment);
+  m.spellnum = uint8_t(k.spellnum);
+  m.status = k.undead ? STATUS_UNDEAD : STATUS_REAL;
+  return m;
+}
+
 monster create(int8_t play, int8_t number, uint8_t whatsort, int8_t status, int8_t x, int8_t y) {
   monster& m = mon[play][number];
   m.whatside = uint8_t(play);

@@ -15,4 +15,9 @@ constexpr int KINDS = 26;  // kinds 1..26; 255 is the wizard
 // picks a free slot and square; nothing is checked. Returns a copy of the new record.
 monster create(int8_t play, int8_t number, uint8_t whatsort, int8_t status, int8_t x, int8_t y);
 
+// The built-in fighting values of kind 1..26 as a record (moves, attack, defend, shots, fire,
+// range, fly, immunities, alignment, spell count), without any draw: the Unknown Beast's drawn
+// values are 0. Nothing of the game changes.
+monster kindvalues(uint8_t kind);
+
 }  // namespace vonde

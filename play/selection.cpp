@@ -1,3 +1,4 @@
+#include "core/seats.h"
 #include "play/selection.h"
 
 #include "core/game_state.h"
@@ -41,6 +42,7 @@ void reset_cycleballs() {
 }
 
 void select(int8_t* tgx, int8_t* tgy, int) {
+  Asking asking(Prompt::SQUARE);
   for (;;) {
     while (m->wheremouse() == tf::no) {
       cycleballs();
@@ -69,6 +71,7 @@ void select(uint8_t* tgx, uint8_t* tgy, int which) {
 void getadj(int8_t* tgx, int8_t* tgy) {
   s->usekeys();
   rectangle(192, 192, 288, 288);
+  Asking asking(Prompt::ADJACENT);
   for (;;) {
     const int k = getch();
     delay(1);

@@ -1,3 +1,4 @@
+#include "core/seats.h"
 #include "play/shooting.h"
 
 #include <cmath>
@@ -197,6 +198,7 @@ uint8_t fire(uint8_t shots, uint8_t kind) {
   cursor = POINTER_AIM;
   m->bitmapon(POINTER_AIM, pcol[curpla]);
 
+  Asking asking(Prompt::AIM);
   for (;;) {
     if (m->wheremouse() == tf::yes) {
       curx = uint8_t(curx + m->x / 32 - 7);

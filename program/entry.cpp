@@ -5,6 +5,7 @@
 #include "core/game_state.h"
 #include "core/options.h"
 #include "core/random.h"
+#include "core/seats.h"
 #include "program/setup.h"
 #include "core/shared.h"
 #include "program/state_dump.h"
@@ -141,6 +142,7 @@ void dispatch(int c) {
 void command_loop() {
   int c;
   do {
+    Asking asking(Prompt::COMMAND);
     bool centred = true;
     cursor = 0;
     s->modecho(1);
@@ -220,6 +222,7 @@ void game_entry(int argc, char** argv) {
   m->unsetbounds();
   readingfx();
   const LaunchOptions& o = launch_options();
+  std::copy(o.computer.begin(), o.computer.end(), seats);
   createitall(uint8_t(o.quick ? quick_setup(j, o) : frontend(j)));
   s->logo();
   turn_loop();

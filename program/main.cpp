@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "program/arena.h"
 #include "program/entry.h"
 #include "core/options.h"
 #include "core/random.h"
@@ -29,6 +30,12 @@ int main(int argc, char** argv) {
   }
   if (o.seed) force_seed(*o.seed);
   set_data_dir(o.data_dir.empty() ? default_data_dir() : o.data_dir);
+  if (!o.arena.empty()) {
+    std::string table;
+    const int status = run_arena(o, table);
+    std::fputs(table.c_str(), stdout);
+    return status;
+  }
 
   // The game sees its own command line: the program name, then names and its options.
   std::vector<std::string> words{argv[0]};

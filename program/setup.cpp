@@ -108,6 +108,9 @@ void setup_finish() {
 uint8_t quick_setup(int names, const LaunchOptions& options) {
   setup_defaults(names);
   if (options.players) players = int8_t(options.players);
+  // A computer seat beyond the players named takes part.
+  for (int p = players; p < PLAYER_SLOTS; ++p)
+    if (options.computer[p] != Seat::PERSON) players = int8_t(p + 1);
   width = int8_t(options.board_w);
   height = int8_t(options.board_h);
   noisy = 0;

@@ -1,3 +1,4 @@
+#include "core/seats.h"
 #include "spells/casting.h"
 
 #include <cstring>
@@ -140,6 +141,7 @@ void gift(int8_t tgx, int8_t tgy) {
   // The list is on the panel: the pointer may go there while it stays hidden.
   m->unsetbounds();
   int highlighted = -1, row = 0;
+  Asking asking(Prompt::SPELL_ROW);
   for (;;) {
     const bool pressed = m->wheremouse() == tf::yes;
     row = spellrow(m->y, entries);

@@ -1,3 +1,4 @@
+#include "core/seats.h"
 #include "spells/spell_book.h"
 
 #include <cmath>
@@ -163,6 +164,7 @@ int spells() {
   setcolor(SPELL_HIGHLIGHT);
 
   int highlighted = -1, row = 0, real = 1;
+  Asking asking(Prompt::SPELL_ROW);
   for (;;) {
     if (m->wheremouse() == tf::yes) {
       real = 1;

@@ -37,6 +37,10 @@ void mirrorspell(int8_t tgx, int8_t tgy);
 // on (tgx, tgy) with its texts at 400 and 410 (50: 410 and 420). The "On what side?" prompt
 // is at 400 in the spell's prompt colour.
 void summoncreature(int which, int real, int st, int8_t tgx, int8_t tgy);
+// What the book shows of a single-creature summons: the kind it calls, its difficulty (the
+// digit beside the name) and its side (-1 evil, 0 none, 1 good); false for any other spell.
+// A summons that never fails has difficulty 0.
+bool summonsfacts(int which, uint8_t& kind, int& difficulty, int& side);
 // 42: five wandering attempts around the caster; never fails. Writes its own opening line.
 void callminions(int st);
 // 43: two or four wandering attempts (a sidhe in the table); never fails. Writes its own lines.

@@ -127,6 +127,15 @@ bool canwanderto(int x, int y) {
 
 }  // namespace
 
+bool summonsfacts(int which, uint8_t& kind, int& difficulty, int& side) {
+  const Summons* e = findsummons(which);
+  if (!e) return false;
+  kind = e->kind;
+  difficulty = e->test == ROLL || e->test == MUTANT ? e->difficulty : 0;
+  side = e->align;
+  return true;
+}
+
 void mirrorspell(int8_t tgx, int8_t tgy) {
   setcolor(7);
   if (Refusal no = refusal(tgx, tgy)) {

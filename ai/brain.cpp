@@ -1,0 +1,566 @@
+#include "ai/brain.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "core/shared.h"
+#include "creatures/catalogue.h"
+#include "play/line_walk.h"
+#include "screen/panel.h"
+#include "spells/spell_book.h"
+#include "spells/spell_effects.h"
+
+namespace vonde::ai {
+
+namespace {
+
+constexpr int DX[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int DY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+constexpr int ORB_DEFENCE = 26, ORB_SHOT_DEFENCE = 10, IMMUNE_BONUS = 10;
+constexpr int FAR = 1 << 20;
+constexpr double WIZARD_WORTH = 200;
+
+int steps(int ax, int ay, int bx, int by) { return std::max(std::abs(ax - bx), std::abs(ay - by)); }
+
+bool is_fire(uint8_t land) { return land >= LAND_FIRES && land <= 9; }
+
+// A creature's strength rating as its values show it.
+double power_of(const Piece& p) {
+  double pow = double(p.attack + p.defend) * p.moves;
+  if (p.shots) pow += p.range / 3 + 5;
+  if (p.fly) pow += 5;
+  return pow + 15;
+}
+
+double worth(const Piece& p) { return p.looks_wizard ? WIZARD_WORTH : power_of(p); }
+
+struct Mind {
+  const View& v;
+  Seat strength;
+  const Memory& memory;
+  Dice& dice;
+  const Piece& me;
+
+  bool enemy(const Piece& p) const { return p.alive && p.side != v.me; }
+
+  bool can_harm(const Piece& t) const { return !t.undead || me.undead || v.own_undead; }
+
+  int melee_defence(const Piece& t) const {
+    return t.defend + (v.land[t.x][t.y] == LAND_ORB ? ORB_DEFENCE : 0);
+  }
+  double melee_odds(const Piece& t) const {
+    return enemy(t) && can_harm(t) ? blow_odds(me.attack, melee_defence(t)) : 0;
+  }
+  double shot_odds(int kind, const Piece& t) const {
+    if (!enemy(t) || kind < 1 || kind > 3) return 0;
+    if (v.land[t.x][t.y] == LAND_TREES) return 0;  // the tree takes the shot
+    int d = t.defend + (t.immunities == kind ? IMMUNE_BONUS : 0) +
+            (v.land[t.x][t.y] == LAND_ORB ? ORB_SHOT_DEFENCE : 0);
+    return blow_odds(2 * kind, d);
+  }
+
+  bool is_wizard_slot() const { return v.slot == 0; }
+  bool novice_seat() const { return strength == Seat::NOVICE; }
+
+  bool enemy_creatures() const {
+    for (int p = 0; p < v.players; ++p)
+      for (const Piece& t : v.pieces[p])
+        if (enemy(t) && !t.looks_wizard) return true;
+    return false;
+  }
+
+  // An own orb's centre, where the wizard is hard to hurt.
+  bool own_orb(int& ox, int& oy) const {
+    for (int x = 0; x < v.width; ++x)
+      for (int y = 0; y < v.height; ++y)
+        if (v.land[x][y] == LAND_ORB && v.whose[x][y] == v.me) {
+          ox = x, oy = y;
+          return true;
+        }
+    return false;
+  }
+
+  // What a step of the walker onto (x, y) does: 0 nothing, 1 a move, 2 an attack.
+  int step_kind(int x, int y) const {
+    if (!v.on_board(x, y)) return 0;
+    const uint8_t land = v.land[x][y];
+    if (is_fire(land) || land == LAND_WALL || land == LAND_MIRKWOODS) return 0;
+    const Piece* o = v.at(x, y);
+    if (land == LAND_ORB) {
+      if (is_wizard_slot() && v.whose[x][y] == v.me && !o) return 1;
+      if (v.whose[x][y] == v.me || !o) return 0;
+    }
+    if (land == LAND_TREES && v.whose[x][y] != v.me) return 0;
+    if (o) return o->side != v.me ? 2 : 0;
+    if (land == LAND_GRASS && v.moves <= 1) return 0;
+    return 1;
+  }
+
+  // Squares a walker could pass, counted from the goal outwards.
+  void distances(int gx, int gy, std::array<int, MAX_BOARD * MAX_BOARD>& d) const {
+    d.fill(FAR);
+    std::array<int, MAX_BOARD * MAX_BOARD> queue;
+    int head = 0, tail = 0;
+    d[gx * MAX_BOARD + gy] = 0;
+    queue[tail++] = gx * MAX_BOARD + gy;
+    while (head < tail) {
+      const int c = queue[head++], cx = c / MAX_BOARD, cy = c % MAX_BOARD;
+      for (int k = 0; k < 8; ++k) {
+        const int nx = cx + DX[k], ny = cy + DY[k];
+        if (!v.on_board(nx, ny) || d[nx * MAX_BOARD + ny] != FAR) continue;
+        const bool start = nx == me.x && ny == me.y;
+        if (!start && step_kind(nx, ny) != 1) continue;
+        d[nx * MAX_BOARD + ny] = d[c] + 1;
+        queue[tail++] = nx * MAX_BOARD + ny;
+      }
+    }
+  }
+
+  // One step toward (gx, gy): an attack when it is next to the walker, else along free squares.
+  bool step_toward(int gx, int gy, Action& a) const {
+    if (steps(me.x, me.y, gx, gy) == 1 && step_kind(gx, gy) != 0) {
+      a = walk(gx - me.x, gy - me.y);
+      return true;
+    }
+    std::array<int, MAX_BOARD * MAX_BOARD> d;
+    distances(gx, gy, d);
+    int best = d[me.x * MAX_BOARD + me.y], bk = -1;
+    for (int k = 0; k < 8; ++k) {
+      const int nx = me.x + DX[k], ny = me.y + DY[k];
+      if (!v.on_board(nx, ny) || step_kind(nx, ny) != 1) continue;
+      const int dn = d[nx * MAX_BOARD + ny];
+      if (dn < best) best = dn, bk = k;
+    }
+    if (bk < 0) {
+      // No way round: the nearest free square by distance, if it comes closer at all.
+      int now = range(me.x, me.y, gx, gy);
+      for (int k = 0; k < 8; ++k) {
+        const int nx = me.x + DX[k], ny = me.y + DY[k];
+        if (step_kind(nx, ny) != 1) continue;
+        const int r = range(nx, ny, gx, gy);
+        if (r < now) now = r, bk = k;
+      }
+    }
+    if (bk < 0) return false;
+    a = walk(DX[bk], DY[bk]);
+    return true;
+  }
+
+  static Action walk(int dx, int dy) {
+    Action a;
+    a.kind = Action::WALK;
+    a.key = digit_of(dx, dy);
+    return a;
+  }
+
+  // Where a flyer may land: on the board, in reach, no wall, fire, wood or orb.
+  bool may_land(int x, int y) const {
+    if (!v.on_board(x, y) || range(x, y, me.x, me.y) > v.moves) return false;
+    const uint8_t land = v.land[x][y];
+    if (is_fire(land) || land == LAND_WALL || land == LAND_MIRKWOODS || land == LAND_ORB) return false;
+    if (land == LAND_TREES && v.whose[x][y] != v.me) return false;
+    return !v.at(x, y);
+  }
+
+  Action fly(int x, int y) const {
+    Action a;
+    a.kind = Action::FLY;
+    a.x = x, a.y = y;
+    return a;
+  }
+
+  // A flight onto `t` to strike it, or toward it as far as the moves reach.
+  bool fly_toward(const Piece& t, Action& a) const {
+    if (!me.fly || v.moves == 0) return false;
+    if (range(t.x, t.y, me.x, me.y) <= v.moves && v.land[t.x][t.y] != LAND_TREES &&
+        v.land[t.x][t.y] != LAND_MIRKWOODS) {
+      a = fly(t.x, t.y);
+      return true;
+    }
+    int best = range(me.x, me.y, t.x, t.y), bx = -1, by = -1;
+    for (int x = me.x - v.moves; x <= me.x + v.moves; ++x)
+      for (int y = me.y - v.moves; y <= me.y + v.moves; ++y) {
+        if (!may_land(x, y)) continue;
+        const int r = range(x, y, t.x, t.y);
+        if (r < best) best = r, bx = x, by = y;
+      }
+    if (bx < 0) return false;
+    a = fly(bx, by);
+    return true;
+  }
+
+  // The target of a shot from (sx, sy) with range `reach` that is worth the most.
+  const Piece* best_shot(int sx, int sy, int reach, int kind, double& value) const {
+    const Piece* best = nullptr;
+    value = 0;
+    for (int p = 0; p < v.players; ++p)
+      for (const Piece& t : v.pieces[p]) {
+        if (!enemy(t) || (t.x == sx && t.y == sy)) continue;
+        if (range(t.x, t.y, sx, sy) > std::min(reach, 7) || !in_sight(v, t.x, t.y, sx, sy)) continue;
+        const double w = shot_odds(kind, t) * worth(t);
+        if (w > value) value = w, best = &t;
+      }
+    return best;
+  }
+
+  const Piece* nearest_enemy() const {
+    const Piece* best = nullptr;
+    int bd = FAR;
+    for (int p = 0; p < v.players; ++p)
+      for (const Piece& t : v.pieces[p]) {
+        if (!enemy(t)) continue;
+        const int d = range(me.x, me.y, t.x, t.y);
+        if (d < bd) bd = d, best = &t;
+      }
+    return best;
+  }
+
+  // How likely the enemies that can reach (x, y) next turn are to strike down a piece with
+  // defence `defend` standing there.
+  double danger(int x, int y, int defend) const {
+    const int d = defend + (v.land[x][y] == LAND_ORB ? ORB_DEFENCE : 0);
+    double safe = 1;
+    for (int p = 0; p < v.players; ++p)
+      for (const Piece& t : v.pieces[p]) {
+        if (!enemy(t)) continue;
+        const int reach = t.fly ? range(t.x, t.y, x, y) : steps(t.x, t.y, x, y);
+        if (reach <= t.moves + 1) safe *= 1 - blow_odds(t.attack, d);
+        if (t.shots && range(t.x, t.y, x, y) <= t.range)
+          safe *= 1 - blow_odds(2 * t.fire, defend + (v.land[x][y] == LAND_ORB ? ORB_SHOT_DEFENCE : 0));
+      }
+    return 1 - safe;
+  }
+
+  // --- spells
+
+  struct Choice {
+    double value = 0;
+    Action action;
+  };
+
+  // A free square beside the caster for a new creature, nearest to (gx, gy).
+  int summons_digit(int gx, int gy) const {
+    int best = FAR, digit = 0;
+    for (int k = 0; k < 8; ++k) {
+      const int x = me.x + DX[k], y = me.y + DY[k];
+      if (!v.on_board(x, y) || v.at(x, y)) continue;
+      const uint8_t land = v.land[x][y];
+      if (land == LAND_WALL || is_fire(land) || land == LAND_MIRKWOODS) continue;
+      const int r = range(x, y, gx, gy);
+      if (r < best) best = r, digit = digit_of(DX[k], DY[k]);
+    }
+    return digit;
+  }
+
+  Action cast(int row, int spell, bool real) const {
+    Action a;
+    a.kind = Action::CAST;
+    a.row = row;
+    a.spell = spell;
+    a.real = real;
+    return a;
+  }
+
+  // The most suspicious enemy creature in view of the caster, and how likely it is false.
+  const Piece* suspect(double& value) const {
+    const Piece* best = nullptr;
+    value = 0;
+    for (int p = 0; p < v.players; ++p)
+      for (const Piece& t : v.pieces[p]) {
+        if (!enemy(t) || t.looks_wizard || t.slot == 0) continue;
+        if (range(t.x, t.y, me.x, me.y) > 7) continue;
+        // A strong creature is dear to call for real; a player seen to use illusions uses more.
+        const double strong = std::min(1.0, power_of(t) / 80.0);
+        const double odds = std::min(0.9, 0.15 + 0.35 * strong + 0.15 * memory.vanished[p]);
+        const double near = 1.0 / (1 + steps(t.x, t.y, me.x, me.y) / 3.0);
+        const double w = odds * power_of(t) * near;
+        if (w > value) value = w, best = &t;
+      }
+    return best;
+  }
+
+  Choice best_spell(const Piece* focus) const {
+    Choice best;
+    if (!v.may_cast) return best;
+    const bool novice = strength == Seat::NOVICE;
+    const int gx = focus ? focus->x : me.x, gy = focus ? focus->y : me.y;
+    const double threat = danger(me.x, me.y, me.defend);
+    for (int row = 0; row < v.book_size; ++row) {
+      const int s = v.book[row];
+      Choice c;
+      uint8_t kind;
+      int difficulty, side;
+      if (summonsfacts(s, kind, difficulty, side)) {
+        const int digit = summons_digit(gx, gy);
+        if (!digit) continue;
+        Piece k;
+        const monster m = kindvalues(kind);
+        k.attack = m.attack, k.defend = m.defend, k.moves = m.mmoves ? m.mmoves : 2;
+        k.shots = m.mshots, k.range = m.range, k.fly = m.fly;
+        const double p = summons_odds(difficulty, side, v.alignment);
+        const double pw = power_of(k);
+        bool real = true;
+        double value = pw * p;
+        if (!novice && pw * (strength == Seat::MASTER ? 0.7 : 0.8) > value) {
+          real = false;
+          value = pw * (strength == Seat::MASTER ? 0.7 : 0.8);
+        }
+        c.value = value;
+        c.action = cast(row, s, real);
+        c.action.dir = digit;
+      } else if (s == 1 || s == 3 || s == 4) {
+        const int kind = s == 1 ? 3 : s == 3 ? 1 : 2;
+        double value;
+        const Piece* t = best_shot(me.x, me.y, me.range, kind, value);
+        if (!t) continue;
+        c.value = value;
+        c.action = cast(row, s, true);
+        c.action.x = t->x, c.action.y = t->y;
+      } else if (s == 42 || s == 43) {
+        c.value = s == 42 ? 45 : 30;
+        c.action = cast(row, s, true);
+      } else if (!novice && (s == 17 || s == 5 || s == 6) && is_wizard_slot()) {
+        c.value = 8 + threat * (s == 6 ? 90 : 60);
+        c.action = cast(row, s, true);
+        c.action.x = me.x, c.action.y = me.y;
+      } else if (!novice && s == 14 && focus && range(focus->x, focus->y, me.x, me.y) <= 14) {
+        c.value = focus->looks_wizard ? 25 : power_of(*focus) * 0.3;
+        c.action = cast(row, s, true);
+        c.action.x = focus->x, c.action.y = focus->y;
+      } else if (strength == Seat::MASTER && s == SPELL_TRUE_SIGHT) {
+        double value;
+        const Piece* t = suspect(value);
+        if (!t) continue;
+        c.value = value;
+        c.action = cast(row, s, true);
+        c.action.x = t->x, c.action.y = t->y;
+      } else {
+        continue;
+      }
+      // The novice takes the first spell it can use, the others the one worth the most.
+      if (novice && c.value > 0) return c;
+      if (c.value > best.value) best = c;
+    }
+    return best;
+  }
+
+  // --- whole actions
+
+  // The enemy wizard the Master's creatures all go for: the easiest to strike near its own.
+  const Piece* focus_wizard() const {
+    const Piece* best = nullptr;
+    double bv = -1;
+    int ox = me.x, oy = me.y;
+    const Piece& home = v.pieces[v.me][0];
+    if (home.alive) ox = home.x, oy = home.y;
+    for (int p = 0; p < v.players; ++p) {
+      const Piece& w = v.pieces[p][0];
+      if (!enemy(w)) continue;
+      const double exposed = v.land[w.x][w.y] == LAND_ORB ? 0.2 : 1.0;
+      const double value = exposed / (1 + range(ox, oy, w.x, w.y) / 8.0);
+      if (value > bv) bv = value, best = &w;
+    }
+    return best;
+  }
+
+  // The target worth going for: its worth times the odds, less for the distance.
+  const Piece* best_target() const {
+    const Piece* best = nullptr;
+    double bv = 0;
+    for (int p = 0; p < v.players; ++p)
+      for (const Piece& t : v.pieces[p]) {
+        if (!enemy(t) || !can_harm(t)) continue;
+        const double value = worth(t) * std::max(melee_odds(t), 0.02) /
+                             (1 + steps(me.x, me.y, t.x, t.y));
+        if (value > bv) bv = value, best = &t;
+      }
+    return best ? best : nearest_enemy();
+  }
+
+  Action end() const { return Action{}; }
+
+  Action novice() {
+    if (Choice c = best_spell(nearest_enemy()); c.value > 0) return c.action;
+    const Piece* t = nearest_enemy();
+    if (!t) return end();
+    if (v.shots) {
+      if (range(t->x, t->y, me.x, me.y) <= me.range && in_sight(v, t->x, t->y, me.x, me.y) &&
+          range(t->x, t->y, me.x, me.y) <= 7) {
+        Action a;
+        a.kind = Action::SHOOT;
+        a.x = t->x, a.y = t->y;
+        return a;
+      }
+    }
+    // The wizard minds its orb now and then; everything else goes for the nearest enemy.
+    if (is_wizard_slot() && dice.below(2) == 0) return end();
+    for (int k = 0; k < 8; ++k) {
+      const Piece* o = v.at(me.x + DX[k], me.y + DY[k]);
+      if (o && enemy(*o) && step_kind(o->x, o->y) == 2) return walk(DX[k], DY[k]);
+    }
+    Action a;
+    if (fly_toward(*t, a)) return a;
+    if (step_toward(t->x, t->y, a)) return a;
+    return end();
+  }
+
+  // The wizard keeps to its orb, strikes only what it can beat, and otherwise keeps away.
+  Action wizard_turn() {
+    double best = 0;
+    Action a = end();
+    for (int k = 0; k < 8; ++k) {
+      const Piece* o = v.at(me.x + DX[k], me.y + DY[k]);
+      if (!o || !enemy(*o) || step_kind(o->x, o->y) != 2) continue;
+      const double value = melee_odds(*o) * worth(*o);
+      if (value > best) best = value, a = walk(DX[k], DY[k]);
+    }
+    if (best > 8) return a;
+    // With no enemy creature left, only wizards stand: the wizard goes for the nearest one.
+    if (!enemy_creatures() && !novice_seat()) {
+      const Piece* t = nearest_enemy();
+      if (t && step_toward(t->x, t->y, a)) return a;
+    }
+    if (v.land[me.x][me.y] == LAND_ORB) return end();
+    int ox, oy;
+    if (own_orb(ox, oy) && !v.at(ox, oy) && step_toward(ox, oy, a)) return a;
+    double now = danger(me.x, me.y, me.defend);
+    int bk = -1;
+    for (int k = 0; k < 8; ++k) {
+      const int x = me.x + DX[k], y = me.y + DY[k];
+      if (step_kind(x, y) != 1) continue;
+      const double d = danger(x, y, me.defend);
+      if (d + 0.02 < now) now = d, bk = k;
+    }
+    return bk >= 0 ? walk(DX[bk], DY[bk]) : end();
+  }
+
+  Action shoot_at(const Piece& t) const {
+    Action a;
+    a.kind = Action::SHOOT;
+    a.x = t.x, a.y = t.y;
+    return a;
+  }
+
+  Action creature_turn(const Piece* focus) {
+    const bool master = strength == Seat::MASTER;
+    // Shots first: they cost a move, not the turn.
+    if (v.shots && me.fire) {
+      double value;
+      if (const Piece* t = best_shot(me.x, me.y, me.range, me.fire, value); t && value > 3)
+        return shoot_at(*t);
+    }
+    // Protect the wizard: an enemy next to it is struck first.
+    const Piece& home = v.pieces[v.me][0];
+    Action a;
+    double best = 0;
+    for (int k = 0; k < 8; ++k) {
+      const Piece* o = v.at(me.x + DX[k], me.y + DY[k]);
+      if (!o || !enemy(*o) || step_kind(o->x, o->y) != 2) continue;
+      double value = melee_odds(*o) * worth(*o);
+      if (master && home.alive && steps(o->x, o->y, home.x, home.y) <= 2) value *= 2;
+      if (master && focus && o == focus) value *= 2;
+      if (value > best) best = value, a = walk(DX[k], DY[k]);
+    }
+    if (best > (master ? 2.0 : 1.0)) return a;
+    if (master) {
+      // An enemy orb nobody guards is taken.
+      for (int k = 0; k < 8; ++k) {
+        const int x = me.x + DX[k], y = me.y + DY[k];
+        if (v.on_board(x, y) && v.land[x][y] == LAND_ORB && v.whose[x][y] != v.me &&
+            v.whose[x][y] < PLAYER_SLOTS && !v.at(x, y))
+          return walk(DX[k], DY[k]);
+      }
+    }
+    const Piece* t = master && focus && can_harm(*focus) ? focus : best_target();
+    if (!t) return end();
+    if (fly_toward(*t, a)) return a;
+    if (step_toward(t->x, t->y, a)) return a;
+    return end();
+  }
+
+  Action decide() {
+    if (!me.alive) return end();
+    if (strength == Seat::NOVICE) return novice();
+    const Piece* focus = strength == Seat::MASTER ? focus_wizard() : best_target();
+    if (Choice c = best_spell(focus); c.value > 0) return c.action;
+    if (v.moves == 0 && v.shots == 0) return end();
+    return is_wizard_slot() ? wizard_turn() : creature_turn(focus);
+  }
+};
+
+}  // namespace
+
+double blow_odds(int attack, int defend) {
+  if (defend <= 0) return 1;
+  if (attack <= 0) return 0;
+  if (attack < defend) {
+    defend = int(defend * 1.5);
+    defend = int(defend * 1.5);
+  } else {
+    attack = int(attack * 1.5);
+  }
+  return double(attack) / double(attack + defend) * 2.0 / 3.0;
+}
+
+double summons_odds(int difficulty, int side, int alignment) {
+  if (difficulty <= 0) return 1;
+  const double p = (8 - difficulty) / 8.0 * std::pow(2.0, side * alignment / 300.0);
+  return std::clamp(p, 0.0, 1.0);
+}
+
+int digit_of(int dx, int dy) {
+  static const char keys[3][3] = {{'7', '4', '1'}, {'8', '5', '2'}, {'9', '6', '3'}};
+  return keys[dx + 1][dy + 1];
+}
+
+bool in_sight(const View& v, int ax, int ay, int bx, int by) {
+  if (ax == bx && ay == by) return true;
+  LineWalk walk(ax, ay, bx, by);
+  for (int i = 0; i < walk.steps - 1; ++i) {
+    walk.step();
+    const int x = walk.square_x(), y = walk.square_y();
+    if (!v.on_board(x, y)) return false;
+    const uint8_t land = v.land[x][y];
+    if (land == LAND_TREES || land == LAND_WALL || land == LAND_MIRKWOODS || land == LAND_ORB)
+      return false;
+    const Piece* o = v.at(x, y);
+    if (o && !(o->side == v.me && o->shade)) return false;
+  }
+  return true;
+}
+
+Action decide(const View& v, Seat strength, const Memory& memory, Dice& dice) {
+  Mind mind{v, strength, memory, dice, v.self()};
+  return mind.decide();
+}
+
+std::string describe(const View& v, const Action& a) {
+  auto name_at = [&](int x, int y) -> std::string {
+    const Piece* p = v.at(x, y);
+    if (!p) return std::to_string(x) + "," + std::to_string(y);
+    const monster& m = mon[p->side][p->slot];
+    return std::string(m.name, strnlen(m.name, sizeof m.name));
+  };
+  switch (a.kind) {
+    case Action::END: return "end the turn";
+    case Action::WALK: return std::string("walk ") + char(a.key);
+    case Action::FLY: return "fly to " + name_at(a.x, a.y);
+    case Action::SHOOT: return "shoot " + name_at(a.x, a.y);
+    case Action::CAST: {
+      std::string name = screenmsgs::spellname(a.spell, nullptr);
+      name = name.substr(0, 16);
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      std::string text = "cast " + name;
+      if (!a.real) text += " (illusion)";
+      if (a.spell == 1 || a.spell == 3 || a.spell == 4 || a.spell == 14 ||
+          a.spell == SPELL_TRUE_SIGHT)
+        text += " at " + name_at(a.x, a.y);
+      return text;
+    }
+  }
+  return "";
+}
+
+}  // namespace vonde::ai

@@ -1,0 +1,203 @@
+#include "ai/computer.h"
+
+#include "platform/backend.h"
+
+namespace vonde::ai {
+
+namespace {
+
+enum : uint8_t { SEEN_NONE, SEEN_ALIVE, SEEN_SHADE };
+
+// At the default pace a decision shows for half a second and a pause for about a second.
+constexpr int ACTION_GAP = 30, STEP_GAP = 10, PAUSE_GAP = 50;
+// More actions than this for one creature in one turn means a loop: the turn ends.
+constexpr int MAX_ACTIONS = 60;
+
+}  // namespace
+
+Computer::Computer(uint32_t game_seed, Pace pace)
+    : gaps_(pace == Pace::FAST ? Gaps{0, 0, 0} : Gaps{ACTION_GAP, STEP_GAP, PAUSE_GAP}) {
+  for (int p = 0; p < PLAYER_SLOTS; ++p) dice_[p] = Dice(uint64_t(game_seed) * 4 + p);
+}
+
+bool Computer::pending() const {
+  const InputState& in = input();
+  if (pushed_key_ && !in.keys.empty()) return true;
+  if (pushed_press_ >= 0 && in.press_count[pushed_press_] > 0) return true;
+  return false;
+}
+
+void Computer::push(const Step& s) {
+  InputState& in = input();
+  pushed_key_ = false;
+  pushed_press_ = -1;
+  switch (s.kind) {
+    case Step::KEY:
+      in.push_key(s.key);
+      pushed_key_ = true;
+      break;
+    case Step::MOVE:
+      in.move_to(s.x, s.y);
+      break;
+    case Step::CLICK:
+    case Step::RCLICK:
+      in.move_to(s.x, s.y);
+      pushed_press_ = s.kind == Step::CLICK ? 0 : 1;
+      in.press(pushed_press_);
+      break;
+  }
+}
+
+void Computer::observe(const View& v) {
+  for (int p = 0; p < v.players; ++p)
+    for (int i = 1; i < CREATURE_SLOTS; ++i) {
+      const Piece& k = v.pieces[p][i];
+      const uint8_t now = k.alive ? SEEN_ALIVE : k.shade ? SEEN_SHADE : SEEN_NONE;
+      // A creature struck down leaves a shade; one that simply goes was most likely false.
+      if (seen_[p][i] == SEEN_ALIVE && now == SEEN_NONE)
+        for (Memory& m : memory_) ++m.vanished[p];
+      seen_[p][i] = now;
+    }
+}
+
+void Computer::decide_now() {
+  const int who = curpla * CREATURE_SLOTS + curmon;
+  const int round = thisturn;
+  if (who != turn_of_ || round != turn_round_) turn_of_ = who, turn_round_ = round, actions_ = 0;
+  look(view_);
+  observe(view_);
+  Action a;
+  if (++actions_ <= MAX_ACTIONS) {
+    const uint64_t t0 = clock_ns ? clock_ns() : 0;
+    a = decide(view_, seats[curpla], memory_[curpla], dice_[curpla]);
+    if (clock_ns) decision_ns_of[curpla].push_back(clock_ns() - t0);
+    ++decisions;
+  }
+  plan_ = plan_of(view_, a);
+  next_ = 0;
+}
+
+// The game asks for something no plan foresaw: the plainest answer that lets it go on.
+void Computer::fallback() {
+  switch (prompt) {
+    case Prompt::SQUARE:
+    case Prompt::AIM:
+    case Prompt::PAUSE: {
+      Step s;
+      s.key = ' ';
+      push(s);
+      break;
+    }
+    case Prompt::ADJACENT: {
+      Step s;
+      s.key = '8';
+      push(s);
+      break;
+    }
+    case Prompt::SPELL_ROW: {
+      Step s;
+      s.kind = Step::CLICK;
+      s.x = 560;
+      s.y = 100;
+      push(s);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Computer::random_hand() {
+  Dice& d = dice_[curpla];
+  Step s;
+  switch (prompt) {
+    case Prompt::COMMAND: {
+      static const char keys[] = "12346789tfs ";
+      s.key = keys[d.below(int(sizeof keys) - 1)];
+      break;
+    }
+    case Prompt::SPELL_ROW:
+      s.kind = d.below(2) ? Step::MOVE : d.below(2) ? Step::CLICK : Step::RCLICK;
+      s.x = 560;
+      s.y = 95 + d.below(250);
+      break;
+    case Prompt::SQUARE:
+    case Prompt::AIM:
+      if (d.below(3) == 0) {
+        s.key = ' ';
+      } else {
+        s.kind = Step::CLICK;
+        s.x = 19 + d.below(446);
+        s.y = 19 + d.below(446);
+      }
+      break;
+    case Prompt::ADJACENT:
+      s.key = "12346789"[d.below(8)];
+      break;
+    case Prompt::PAUSE:
+      s.key = ' ';
+      break;
+    default:
+      return;
+  }
+  push(s);
+}
+
+bool Computer::step() {
+  if (!computer_concerned() || prompt == Prompt::NONE) {
+    plan_.clear();
+    last_prompt_ = prompt;
+    return false;
+  }
+  InputState& in = input();
+  if (pending()) return true;
+  if (!pushed_key_ && !in.keys.empty()) {
+    // A person's key in the computer's turn: it hurries the pause and goes no further, but
+    // the keys that leave the game are theirs to press.
+    if (prompt == Prompt::COMMAND && (in.keys.front() == '!' || in.keys.front() == 'Q'))
+      return false;
+    in.keys.clear();
+    hurry_ = true;
+  }
+  pushed_key_ = false;
+  pushed_press_ = -1;
+  if (prompt != last_prompt_) {
+    last_prompt_ = prompt;
+    if (prompt == Prompt::PAUSE) wait_ = gaps_.pause;
+  }
+  if (hurry_) wait_ = 0, hurry_ = false;
+  if (wait_ > 0) {
+    --wait_;
+    return true;
+  }
+  if (seats[curpla < PLAYER_SLOTS ? curpla : 0] == Seat::RANDOM && curpla < PLAYER_SLOTS) {
+    random_hand();
+    wait_ = gaps_.step;
+    return true;
+  }
+  if (next_ < plan_.size() && plan_[next_].expect != prompt) {
+    // The game went elsewhere (a spell that failed, a pause): the rest of the plan is void.
+    if (prompt == Prompt::COMMAND || prompt == Prompt::PAUSE) plan_.clear();
+  }
+  if (next_ >= plan_.size() && prompt == Prompt::COMMAND) {
+    decide_now();
+    wait_ = gaps_.action;
+    if (wait_ > 0) return true;
+  }
+  if (next_ < plan_.size() && plan_[next_].expect == prompt) {
+    fallbacks_ = 0;
+    const Step& s = plan_[next_++];
+    push(s);
+    wait_ = s.kind == Step::MOVE ? 0 : gaps_.step;
+    return true;
+  }
+  plan_.clear();
+  next_ = 0;
+  // An answer the game keeps refusing: random presses find one it takes.
+  if (++fallbacks_ > 3) random_hand();
+  else fallback();
+  wait_ = gaps_.step;
+  return true;
+}
+
+}  // namespace vonde::ai

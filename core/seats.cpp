@@ -1,0 +1,41 @@
+#include "core/seats.h"
+
+#include <cctype>
+
+namespace vonde {
+
+Seat seats[PLAYER_SLOTS] = {Seat::PERSON, Seat::PERSON, Seat::PERSON, Seat::PERSON};
+Prompt prompt = Prompt::NONE;
+
+const char* seat_name(Seat s) {
+  switch (s) {
+    case Seat::PERSON: return "Person";
+    case Seat::NOVICE: return "Novice";
+    case Seat::ADEPT: return "Adept";
+    case Seat::MASTER: return "Master";
+    case Seat::RANDOM: return "random";
+  }
+  return "?";
+}
+
+bool parse_seat(const std::string& word, bool random_ok, Seat& out) {
+  std::string w;
+  for (char c : word) w += char(std::tolower(static_cast<unsigned char>(c)));
+  if (w == "novice") out = Seat::NOVICE;
+  else if (w == "adept") out = Seat::ADEPT;
+  else if (w == "master") out = Seat::MASTER;
+  else if (w == "random" && random_ok) out = Seat::RANDOM;
+  else return false;
+  return true;
+}
+
+bool is_computer(int p) { return p >= 0 && p < PLAYER_SLOTS && seats[p] != Seat::PERSON; }
+
+bool computer_concerned() {
+  if (curpla < PLAYER_SLOTS) return is_computer(curpla);
+  for (int p = 0; p < players && p < PLAYER_SLOTS; ++p)
+    if (!is_computer(p)) return false;
+  return players > 0;
+}
+
+}  // namespace vonde
