@@ -64,6 +64,22 @@ struct Mind {
   bool is_wizard_slot() const { return v.slot == 0; }
   bool novice_seat() const { return strength == Seat::NOVICE; }
 
+  bool only_wizards_left() const {
+    for (int p = 0; p < v.players; ++p)
+      for (const Piece& t : v.pieces[p])
+        if (t.alive && !t.looks_wizard) return false;
+    return true;
+  }
+
+  bool summons_left() const {
+    uint8_t kind;
+    int difficulty, side;
+    for (int i = 0; i < v.book_size; ++i)
+      if (summonsfacts(v.book[i], kind, difficulty, side) || v.book[i] == 42 || v.book[i] == 43)
+        return true;
+    return false;
+  }
+
   bool enemy_creatures() const {
     for (int p = 0; p < v.players; ++p)
       for (const Piece& t : v.pieces[p])
@@ -263,19 +279,20 @@ struct Mind {
     return a;
   }
 
-  // The most suspicious enemy creature in view of the caster, and how likely it is false.
+  // The most suspicious enemy creature in view of the caster, and what unmasking it is worth.
   const Piece* suspect(double& value) const {
     const Piece* best = nullptr;
     value = 0;
+    const Piece& home = v.pieces[v.me][0];
     for (int p = 0; p < v.players; ++p)
       for (const Piece& t : v.pieces[p]) {
-        if (!enemy(t) || t.looks_wizard || t.slot == 0) continue;
+        if (!enemy(t) || t.looks_wizard || t.slot == 0 || memory.real[p][t.slot]) continue;
         if (range(t.x, t.y, me.x, me.y) > 7) continue;
-        // A strong creature is dear to call for real; a player seen to use illusions uses more.
-        const double strong = std::min(1.0, power_of(t) / 80.0);
-        const double odds = std::min(0.9, 0.15 + 0.35 * strong + 0.15 * memory.vanished[p]);
-        const double near = 1.0 / (1 + steps(t.x, t.y, me.x, me.y) / 3.0);
-        const double w = odds * power_of(t) * near;
+        // A strong creature is dear to call for real, so more often false.
+        const double strong = std::min(1.0, power_of(t) / 60.0);
+        const double odds = std::min(0.95, memory.false_odds(p) * (0.5 + strong));
+        const double near = 1.0 / (1 + steps(t.x, t.y, home.x, home.y) / 4.0);
+        const double w = odds * power_of(t) * (0.5 + near);
         if (w > value) value = w, best = &t;
       }
     return best;
@@ -379,6 +396,27 @@ struct Mind {
     return best ? best : nearest_enemy();
   }
 
+  // The Master's creatures first deal with what comes near their wizard, then go for the
+  // enemy wizard that is easiest to strike, taking on only what stands in the way.
+  const Piece* master_target(const Piece* focus) const {
+    const Piece& home = v.pieces[v.me][0];
+    const Piece* best = nullptr;
+    double bv = 0;
+    for (int p = 0; p < v.players; ++p)
+      for (const Piece& t : v.pieces[p]) {
+        if (!enemy(t) || !can_harm(t) || t.looks_wizard || !home.alive) continue;
+        const int near_home = steps(t.x, t.y, home.x, home.y);
+        if (near_home > t.moves + 2) continue;
+        const double value = worth(t) * std::max(melee_odds(t), 0.05) / (1 + near_home) /
+                             (1 + steps(me.x, me.y, t.x, t.y));
+        if (value > bv) bv = value, best = &t;
+      }
+    if (best) return best;
+    if (focus && can_harm(*focus) && (v.land[focus->x][focus->y] != LAND_ORB || !enemy_creatures()))
+      return focus;
+    return best_target();
+  }
+
   Action end() const { return Action{}; }
 
   Action novice() {
@@ -394,12 +432,13 @@ struct Mind {
         return a;
       }
     }
-    // The wizard minds its orb now and then; everything else goes for the nearest enemy.
-    if (is_wizard_slot() && dice.below(2) == 0) return end();
     for (int k = 0; k < 8; ++k) {
       const Piece* o = v.at(me.x + DX[k], me.y + DY[k]);
       if (o && enemy(*o) && step_kind(o->x, o->y) == 2) return walk(DX[k], DY[k]);
     }
+    // The wizard stays where it stands, now and then wandering out toward the enemy;
+    // everything else goes for the nearest enemy.
+    if (is_wizard_slot() && dice.below(8) != 0) return end();
     Action a;
     if (fly_toward(*t, a)) return a;
     if (step_toward(t->x, t->y, a)) return a;
@@ -418,7 +457,7 @@ struct Mind {
     }
     if (best > 8) return a;
     // With no enemy creature left, only wizards stand: the wizard goes for the nearest one.
-    if (!enemy_creatures() && !novice_seat()) {
+    if (!novice_seat() && only_wizards_left() && !summons_left()) {
       const Piece* t = nearest_enemy();
       if (t && step_toward(t->x, t->y, a)) return a;
     }
@@ -473,7 +512,7 @@ struct Mind {
           return walk(DX[k], DY[k]);
       }
     }
-    const Piece* t = master && focus && can_harm(*focus) ? focus : best_target();
+    const Piece* t = master ? master_target(focus) : best_target();
     if (!t) return end();
     if (fly_toward(*t, a)) return a;
     if (step_toward(t->x, t->y, a)) return a;

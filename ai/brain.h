@@ -31,6 +31,11 @@ class Dice {
 // What a player has learnt by watching: whose creatures were seen to vanish as illusions do.
 struct Memory {
   int vanished[PLAYER_SLOTS] = {};  // creatures gone without a shade, per player
+  int shaded[PLAYER_SLOTS] = {};    // creatures struck down that left a shade: real ones
+  bool real[PLAYER_SLOTS][CREATURE_SLOTS] = {};  // a gaze of True Sight found it real
+
+  // How likely a creature of player p is false, from what was seen of p's creatures.
+  double false_odds(int p) const { return (1.0 + vanished[p]) / (3.0 + vanished[p] + shaded[p]); }
 };
 
 struct Action {

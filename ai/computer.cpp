@@ -1,6 +1,9 @@
 #include "ai/computer.h"
 
 #include "platform/backend.h"
+#include <cstdio>
+#include <cstdlib>
+#include "spells/spell_book.h"
 
 namespace vonde::ai {
 
@@ -56,6 +59,11 @@ void Computer::observe(const View& v) {
       // A creature struck down leaves a shade; one that simply goes was most likely false.
       if (seen_[p][i] == SEEN_ALIVE && now == SEEN_NONE)
         for (Memory& m : memory_) ++m.vanished[p];
+      if (seen_[p][i] == SEEN_ALIVE && now == SEEN_SHADE)
+        for (Memory& m : memory_) ++m.shaded[p];
+      // A new creature in the slot is not the one the gaze found real.
+      if (now != SEEN_ALIVE)
+        for (Memory& m : memory_) m.real[p][i] = false;
       seen_[p][i] = now;
     }
 }
@@ -73,8 +81,22 @@ void Computer::decide_now() {
     if (clock_ns) decision_ns_of[curpla].push_back(clock_ns() - t0);
     ++decisions;
   }
+  // What a gaze of True Sight found shows next time: a creature still standing is real.
+  if (gaze_side_ >= 0) {
+    const Piece& k = view_.pieces[gaze_side_][gaze_slot_];
+    if (k.alive) memory_[gaze_player_].real[gaze_side_][gaze_slot_] = true;
+    gaze_side_ = -1;
+  }
+  if (a.kind == Action::CAST && a.spell == SPELL_TRUE_SIGHT) {
+    if (const Piece* k = view_.at(a.x, a.y)) {
+      gaze_player_ = curpla;
+      gaze_side_ = k->side;
+      gaze_slot_ = k->slot;
+    }
+  }
   plan_ = plan_of(view_, a);
   next_ = 0;
+  if (getenv("AI_TRACE")) fprintf(stderr, "r%d p%d %s c%d: %s\n", thisturn, curpla, seat_name(seats[curpla]), curmon, describe(view_, a).c_str());
 }
 
 // The game asks for something no plan foresaw: the plainest answer that lets it go on.

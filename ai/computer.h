@@ -50,6 +50,7 @@ class Computer {
   int pushed_press_ = -1;
   bool hurry_ = false;
   int fallbacks_ = 0;
+  int gaze_player_ = 0, gaze_side_ = -1, gaze_slot_ = 0;  // the last True Sight's creature
   // The creature whose turn it is and how many actions it took, against endless loops.
   int turn_of_ = -1, turn_round_ = -1, actions_ = 0;
   // What was last seen of every creature, to notice the ones that vanish.
