@@ -8,6 +8,7 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
+#include "core/seats.h"
 #include "program/setup.h"
 #include "core/shared.h"
 #include "frontend/quitting.h"
@@ -194,9 +195,43 @@ struct SetupScreen {
       rectangle(500 - k, 40 - k, 610 + k, 90 + k);
     }
 
+    for (int p = 0; p < PLAYER_SLOTS; ++p) draw_seat(p);
+
     setwritemode(XOR_PUT);
     star_at(pointer_x(), pointer_y(), 12);
     setwritemode(COPY_PUT);
+  }
+
+  // Who plays each seat, in a box like the name panels' above them: a click cycles it.
+  static constexpr struct {
+    int x, y;
+  } seat_boxes[PLAYER_SLOTS] = {{17, 6}, {89, 6}, {487, 6}, {559, 6}};
+  static constexpr int SEAT_W = 64, SEAT_H = 13;
+
+  void draw_seat(int p) {
+    const int x = seat_boxes[p].x, y = seat_boxes[p].y;
+    setfillstyle(SOLID_FILL, 0);
+    bar(x, y, x + SEAT_W, y + SEAT_H);
+    for (int k = 0; k < 3; ++k) {
+      setcolor(30 - k);
+      rectangle(x - k, y - k, x + SEAT_W + k, y + SEAT_H + k);
+    }
+    settextstyle(0, 0, 1);
+    const char number[2] = {char('1' + p), 0};
+    text(x + 4, y + 3, pcol[p], number);
+    text(x + 16, y + 3, 14, seat_name(seats[p]));
+  }
+
+  bool click_seat(int x, int y) {
+    for (int p = 0; p < PLAYER_SLOTS; ++p) {
+      const int bx = seat_boxes[p].x, by = seat_boxes[p].y;
+      if (x < bx || x > bx + SEAT_W || y < by || y > by + SEAT_H) continue;
+      seats[p] = seats[p] == Seat::MASTER ? Seat::PERSON : Seat(int(seats[p]) + 1);
+      bip(4 + int(seats[p]));
+      draw_seat(p);
+      return true;
+    }
+    return false;
   }
 
   void scroll_banner() {
@@ -286,6 +321,7 @@ struct SetupScreen {
     settextstyle(0, 0, 1);
     const char number[2] = {char('1' + i), 0};
     text(217 + 60 * i, 417, n, number);
+    draw_seat(i);
   }
 
   // The targets of a click at (x, y). Gives the result of a play button, or -1 to go on.
@@ -312,6 +348,7 @@ struct SetupScreen {
         getname(p, names[p].tx, names[p].ty);
         bip(6 + p);
       }
+    click_seat(x, y);
     if (x > 200 && x < 440 && y > 170 && y < 450) choose_colour(x, y);
     if (hit(155, 420, 15)) return 1;
     if (hit(55, 420, 15)) return 0;
