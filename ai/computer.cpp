@@ -18,9 +18,44 @@ constexpr int MAX_ACTIONS = 60;
 
 }  // namespace
 
-Computer::Computer(uint32_t game_seed, Pace pace)
-    : gaps_(pace == Pace::FAST ? Gaps{0, 0, 0} : Gaps{ACTION_GAP, STEP_GAP, PAUSE_GAP}) {
+DecisionTimer decision_timer;
+
+Computer::Computer(uint32_t game_seed, Pace pace, InputSource* behind, InputSource* person)
+    : gaps_(pace == Pace::FAST ? Gaps{0, 0, 0} : Gaps{ACTION_GAP, STEP_GAP, PAUSE_GAP}),
+      behind_(behind),
+      person_(person) {
   for (int p = 0; p < PLAYER_SLOTS; ++p) dice_[p] = Dice(uint64_t(game_seed) * 4 + p);
+}
+
+// What the person at the window gives in the computer's turn: keys hurry the computer, the
+// keys that leave go through in a creature's turn, the rest is dropped.
+class Computer::PersonFilter : public InputSink {
+ public:
+  PersonFilter(InputSink& out, bool& hurry) : out_(out), hurry_(hurry) {}
+  void take(const InputEvent& e) override {
+    if (e.kind == InputEvent::QUIT ||
+        (e.kind == InputEvent::KEY && prompt == Prompt::COMMAND && (e.code == '!' || e.code == 'Q')))
+      out_.take(e);
+    else if (e.kind == InputEvent::KEY)
+      hurry_ = true;
+  }
+
+ private:
+  InputSink& out_;
+  bool& hurry_;
+};
+
+void Computer::feed(InputSink& sink) {
+  sink_ = &sink;
+  if (step(sink)) {
+    // A script waits its turn; the person is heard, through the filter.
+    if (behind_ && behind_ == person_) {
+      PersonFilter filter(sink, hurry_);
+      behind_->feed(filter);
+    }
+    return;
+  }
+  if (behind_) behind_->feed(sink);
 }
 
 bool Computer::pending() const {
@@ -31,22 +66,22 @@ bool Computer::pending() const {
 }
 
 void Computer::push(const Step& s) {
-  InputState& in = input();
   pushed_key_ = false;
   pushed_press_ = -1;
   switch (s.kind) {
     case Step::KEY:
-      in.push_key(s.key);
+      sink_->take(InputEvent::key(s.key));
       pushed_key_ = true;
       break;
     case Step::MOVE:
-      in.move_to(s.x, s.y);
+      sink_->take(InputEvent::move(s.x, s.y));
       break;
     case Step::CLICK:
     case Step::RCLICK:
-      in.move_to(s.x, s.y);
-      pushed_press_ = s.kind == Step::CLICK ? 0 : 1;
-      in.press(pushed_press_);
+      // The press comes one idle step after the move, so that a loop that reads the buttons
+      // before the pointer has seen the new position by then.
+      sink_->take(InputEvent::move(s.x, s.y));
+      press_due_ = s.kind == Step::CLICK ? 0 : 1;
       break;
   }
 }
@@ -76,10 +111,10 @@ void Computer::decide_now() {
   observe(view_);
   Action a;
   if (++actions_ <= MAX_ACTIONS) {
-    const uint64_t t0 = clock_ns ? clock_ns() : 0;
+    const DecisionTimer& t = decision_timer;
+    const uint64_t t0 = t.clock ? t.clock() : 0;
     a = decide(view_, seats[curpla], memory_[curpla], dice_[curpla]);
-    if (clock_ns) decision_ns_of[curpla].push_back(clock_ns() - t0);
-    ++decisions;
+    if (t.clock && t.record) t.record(curpla, t.clock() - t0);
   }
   // What a gaze of True Sight found shows next time: a creature still standing is real.
   if (gaze_side_ >= 0) {
@@ -165,22 +200,24 @@ void Computer::random_hand() {
   push(s);
 }
 
-bool Computer::step() {
+bool Computer::step(InputSink& sink) {
   if (!computer_concerned() || prompt == Prompt::NONE) {
     plan_.clear();
     last_prompt_ = prompt;
+    press_due_ = -1;
     return false;
+  }
+  if (press_due_ >= 0) {
+    sink.take(InputEvent::press(press_due_));
+    pushed_press_ = press_due_;
+    press_due_ = -1;
+    return true;
   }
   InputState& in = input();
   if (pending()) return true;
-  if (!pushed_key_ && !in.keys.empty()) {
-    // A person's key in the computer's turn: it hurries the pause and goes no further, but
-    // the keys that leave the game are theirs to press.
-    if (prompt == Prompt::COMMAND && (in.keys.front() == '!' || in.keys.front() == 'Q'))
-      return false;
-    in.keys.clear();
-    hurry_ = true;
-  }
+  // A key the game has not taken and that is not ours (a person's, pressed in a person's
+  // turn just before): it is left to the game.
+  if (!in.keys.empty()) return true;
   pushed_key_ = false;
   pushed_press_ = -1;
   if (prompt != last_prompt_) {

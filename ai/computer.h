@@ -9,30 +9,42 @@
 
 #include "ai/brain.h"
 #include "ai/plan.h"
+#include "platform/input_source.h"
 
 namespace vonde::ai {
 
 enum class Pace : uint8_t { NORMAL, FAST };
 
-class Computer {
+// Set by whoever measures the computer (the arena, the benchmark): a clock in nanoseconds
+// and where the time each decision took goes.
+struct DecisionTimer {
+  std::function<uint64_t()> clock;
+  std::function<void(int player, uint64_t ns)> record;
+};
+extern DecisionTimer decision_timer;
+
+// Stands in front of the source that was in charge (the person at the window, a script):
+// while a computer seat has the game's attention it gives the game its own events, a person's
+// keys only hurry it (those that leave the game excepted), and a script waits, so that it runs
+// out only when the game waits for a person.
+class Computer : public InputSource {
  public:
-  Computer(uint32_t game_seed, Pace pace);
+  Computer(uint32_t game_seed, Pace pace, InputSource* behind, InputSource* person);
 
-  // One idle step. True while a computer seat has the game's attention, so that nothing
-  // else (a script, a person's key) is given to the game meanwhile.
-  bool step();
-
-  // Decision times are measured when a clock is given (nanoseconds, any origin).
-  std::function<uint64_t()> clock_ns;
-  std::vector<uint64_t> decision_ns_of[PLAYER_SLOTS];  // per player
-  uint64_t decisions = 0;
+  void feed(InputSink& sink) override;
 
  private:
+  class PersonFilter;
+  bool step(InputSink& sink);
   struct Gaps {
     int action, step, pause;
   };
   bool pending() const;
   void push(const Step& s);
+  InputSink* sink_ = nullptr;
+  InputSource* behind_;
+  InputSource* person_;
+  int press_due_ = -1;
   void decide_now();
   void fallback();
   void random_hand();

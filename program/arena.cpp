@@ -109,10 +109,11 @@ ArenaGame play_arena_game(const LaunchOptions& given, int index) {
   force_seed(seed);
 
   HeadlessBackend& hb = use_headless();
-  ai::Computer computer(seed, ai::Pace::FAST);
-  computer.clock_ns = steady_ns;
-  hb.on_idle = [&] {
-    computer.step();
+  ai::decision_timer.clock = steady_ns;
+  ai::decision_timer.record = [&g](int player, uint64_t ns) {
+    if (player >= 0 && player < PLAYER_SLOTS) g.decision_ns[player].push_back(ns);
+  };
+  hb.on_idle = [] {
     if (thisturn >= ARENA_ROUND_LIMIT) program_exit(0);
   };
   char name[] = "vonde";
@@ -122,22 +123,13 @@ ArenaGame play_arena_game(const LaunchOptions& given, int index) {
   } catch (const ProgramExit&) {
   }
   hb.on_idle = nullptr;
-  if (getenv("ARENA_DEBUG") && thisturn >= ARENA_ROUND_LIMIT) {
-    for (int p = 0; p < n; ++p) {
-      fprintf(stderr, "game %d player %d %s align %d:", index, p, seat_name(g.seat_of[p]), alignment[p]);
-      for (int i = 0; i < maxmon; ++i) if (mon[p][i].status) fprintf(stderr, " [%d %s st%d %d,%d a%d d%d]", i, mon[p][i].name, mon[p][i].status, mon[p][i].x, mon[p][i].y, mon[p][i].attack, mon[p][i].defend);
-      fprintf(stderr, " book:");
-      for (int i = 0; i < mon[p][0].spellnum; ++i) fprintf(stderr, " %d", mon[p][0].spells[i]);
-      fprintf(stderr, "\n");
-    }
-  }
+  ai::decision_timer = {};
   g.rounds = thisturn;
   g.stopped = thisturn >= ARENA_ROUND_LIMIT;
   int alive = 0;
   for (int p = 0; p < n; ++p)
     if (isalive[p]) ++alive, g.winner = p;
   if (alive != 1 || g.stopped) g.winner = -1;
-  for (int p = 0; p < PLAYER_SLOTS; ++p) g.decision_ns[p] = computer.decision_ns_of[p];
   return g;
 }
 

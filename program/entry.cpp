@@ -1,7 +1,10 @@
 #include "program/entry.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
+#include "ai/computer.h"
 #include "core/game_state.h"
 #include "core/options.h"
 #include "core/random.h"
@@ -13,7 +16,9 @@
 #include "frontend/setup_screen.h"
 #include "frontend/title.h"
 #include "screen/mouse.h"
+#include "platform/backend.h"
 #include "platform/graphics.h"
+#include "platform/input_source.h"
 #include "platform/system.h"
 #include "play/flying.h"
 #include "play/selection.h"
@@ -224,6 +229,14 @@ void game_entry(int argc, char** argv) {
   const LaunchOptions& o = launch_options();
   std::copy(o.computer.begin(), o.computer.end(), seats);
   createitall(uint8_t(o.quick ? quick_setup(j, o) : frontend(j)));
+  // The computer stands in front of whoever gave input until now, for the rest of the game.
+  std::optional<ai::Computer> computer;
+  std::optional<ScopedInputSource> in_front;
+  if (std::any_of(seats, seats + players, [](Seat p) { return p != Seat::PERSON; })) {
+    computer.emplace(game_seed(), o.fast ? ai::Pace::FAST : ai::Pace::NORMAL, input_source(),
+                     backend().person());
+    in_front.emplace(&*computer);
+  }
   s->logo();
   turn_loop();
 }
