@@ -1,8 +1,6 @@
 #include "ai/computer.h"
 
 #include "platform/backend.h"
-#include <cstdio>
-#include <cstdlib>
 #include "spells/spell_book.h"
 
 namespace vonde::ai {
@@ -131,7 +129,6 @@ void Computer::decide_now() {
   }
   plan_ = plan_of(view_, a);
   next_ = 0;
-  if (getenv("AI_TRACE")) fprintf(stderr, "r%d p%d %s c%d: %s\n", thisturn, curpla, seat_name(seats[curpla]), curmon, describe(view_, a).c_str());
 }
 
 // The game asks for something no plan foresaw: the plainest answer that lets it go on.
