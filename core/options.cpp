@@ -1,6 +1,7 @@
 #include "core/options.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,12 +9,13 @@ namespace vonde {
 
 namespace {
 
-bool parse_int(const std::string& s, long lo, long hi, long& v) {
-  // Digits only: strtol alone would also take leading blanks and a sign.
+// 64 bits wide: a seed's range does not fit a long where a long has 32 bits (the browser).
+bool parse_int(const std::string& s, int64_t lo, int64_t hi, int64_t& v) {
+  // Digits only: strtoll alone would also take leading blanks and a sign.
   if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
   char* end = nullptr;
   errno = 0;
-  long x = std::strtol(s.c_str(), &end, 10);
+  long long x = std::strtoll(s.c_str(), &end, 10);
   if (errno || *end || x < lo || x > hi) return false;
   v = x;
   return true;
@@ -68,14 +70,14 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       return true;
     };
     std::string v;
-    long n = 0;
+    int64_t n = 0;
     if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
       o.version = true;
     } else if (a == "--seed") {
       if (!value(v)) return false;
-      if (!parse_int(v, 0, 4294967295L, n)) {
+      if (!parse_int(v, 0, 4294967295, n)) {
         error = "--seed needs a whole number 0..4294967295, not '" + v + "'";
         return false;
       }
@@ -97,7 +99,7 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       o.players = int(n);
     } else if (a == "--board") {
       if (!value(v)) return false;
-      long w = 0, h = 0;
+      int64_t w = 0, h = 0;
       auto x = v.find_first_of("xX");
       bool ok = x == std::string::npos
                     ? parse_int(v, 10, 30, w) && (h = w, true)

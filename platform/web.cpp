@@ -1,0 +1,301 @@
+// The web back end: the screen on the page's canvas, keys and the mouse from the page, the
+// speaker through Web Audio, and waits that give the browser its turn (Asyncify's
+// emscripten_sleep), so the game's own waiting loops run unchanged. The page's side is
+// platform/web/index.html. Only the browser build compiles this file.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/picture_output.h"
+#include "platform/system.h"
+#include "platform/web_keys.h"
+#include "platform/window.h"
+#include "platform/window_frame.h"
+
+namespace vonde {
+
+namespace {
+
+constexpr const char* CANVAS = "#screen";
+constexpr double FRAME_MS = 1000.0 / 60;
+// A loop that only polls (never an idle step) still lets the browser run this often, so the
+// page cannot freeze; the game sees nothing of it but the events that came meanwhile.
+constexpr double POLL_YIELD_MS = 50;
+
+// --- the page's side
+
+EM_JS(void, page_put_pixels, (const uint32_t* rgba, int x, int y, int w, int h), {
+  if (Module.vondePut) Module.vondePut(HEAPU8, rgba, x, y, w, h);
+});
+EM_JS(void, page_first_frame, (), {
+  if (Module.vondeFirstFrame) Module.vondeFirstFrame();
+});
+EM_JS(void, page_tone, (double at_ms, int hz), {
+  if (Module.vondeTone) Module.vondeTone(at_ms, hz);
+});
+EM_JS(void, page_toggle_fullscreen, (), {
+  if (Module.vondeToggleFullscreen) Module.vondeToggleFullscreen();
+});
+// The browser's own PNG encoder: the browser build has no libpng.
+EM_JS(int, page_write_png, (const char* path, int w, int h, const uint8_t* rgba), {
+  try {
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    const data = new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + w * h * 4).buffer);
+    c.getContext('2d').putImageData(new ImageData(data, w, h), 0, 0);
+    const url = c.toDataURL('image/png');
+    const bin = atob(url.slice(url.indexOf(',') + 1));
+    const bytes = new Uint8Array(bin.length);
+    for (let i = 0; i < bin.length; ++i) bytes[i] = bin.charCodeAt(i);
+    FS.writeFile(UTF8ToString(path), bytes);
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+// 0xAARRGGBB to the canvas's byte order R, G, B, A (a little-endian word 0xAABBGGRR).
+uint32_t to_rgba(uint32_t argb) {
+  return (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16;
+}
+
+// The canvas at 1x, kept in step with the screen: only what changed is handed over.
+class CanvasView {
+ public:
+  CanvasView() : rgba_(std::make_unique<std::array<uint32_t, SCREEN_W * SCREEN_H>>()) {}
+
+  // Returns whether anything was drawn.
+  bool update(bool all) {
+    const std::vector<FrameRect>& dirty = frame_.update(screen(), all);
+    if (dirty.empty()) return false;
+    if (frame_.palette_changed() || all || !lut_ready_) {
+      for (int i = 0; i < 256; ++i) lut_[i] = to_rgba(frame_.argb()[i]);
+      lut_ready_ = true;
+    }
+    const FrameLayout one{1, 0, 0};
+    for (const FrameRect& r : dirty) {
+      draw_scaled(frame_.pixels(), lut_, r, one, rgba_->data(), SCREEN_W, SCREEN_H, SCREEN_W);
+      page_put_pixels(rgba_->data(), r.x, r.y, r.w, r.h);
+    }
+    return true;
+  }
+
+ private:
+  ShownFrame frame_;
+  uint32_t lut_[256] = {};
+  bool lut_ready_ = false;
+  std::unique_ptr<std::array<uint32_t, SCREEN_W * SCREEN_H>> rgba_;
+};
+
+struct PageEvent {
+  enum Kind { KEY, MOVE_TO, MOVE_BY, PRESS } kind;
+  double x = 0, y = 0;
+  int value = 0;
+};
+
+class WebBackend : public Backend {
+ public:
+  WebBackend() : origin_(emscripten_get_now()) { listen(); }
+
+  int open_graphics() override;
+  void close_graphics() override { graphics_open_ = false; }
+  void idle() override;
+  void poll() override;
+  void delay(unsigned ms) override;
+  uint64_t now_ms() override { return uint64_t(precise_ms()); }
+  long time_of_day_seconds() override;
+  void speaker(unsigned hz) override;
+  void pointer_warped(int, int) override {}  // a page cannot move the mouse; ours follows it
+  bool has_mouse() override { return true; }
+
+ private:
+  double precise_ms() const { return emscripten_get_now() - origin_; }
+  void sleep_until(double t) {
+    double ms = t - precise_ms();
+    emscripten_sleep(ms > 0 ? unsigned(ms) : 0);
+    last_yield_ = precise_ms();
+  }
+  void listen();
+  void pump();
+  void frame_if_due();
+  bool screen_scale(double& per_px);
+
+  static EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void* self);
+  static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* self);
+
+  const double origin_;
+  bool graphics_open_ = false;
+  CanvasView view_;
+  bool redraw_all_ = true;
+  bool first_frame_ = true;
+  double next_frame_ = 0;
+  double last_yield_ = 0;
+  unsigned playing_ = 0;
+  bool pointer_entering_ = true;
+  std::vector<PageEvent> pending_;  // come in while the game sleeps, taken at its next poll
+};
+
+// The events are taken in the browser's handlers, while the game sleeps, and handed to the
+// game only at its own polls, as the other back ends do.
+void WebBackend::listen() {
+  const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+  emscripten_set_keydown_callback(window, this, true, on_key);
+  emscripten_set_mousemove_callback(CANVAS, this, true, on_mouse);
+  emscripten_set_mousedown_callback(CANVAS, this, true, on_mouse);
+  emscripten_set_mouseenter_callback(CANVAS, this, true, on_mouse);
+}
+
+EM_BOOL WebBackend::on_key(int, const EmscriptenKeyboardEvent* e, void* self) {
+  auto* b = static_cast<WebBackend*>(self);
+  PageKeyOutcome o = page_key_down({e->key, e->code, e->altKey != 0, e->ctrlKey != 0,
+                                    e->metaKey != 0, e->repeat != 0});
+  if (o.out.key >= 0) b->pending_.push_back({PageEvent::KEY, 0, 0, o.out.key});
+  // Inside the key's own handler: browsers grant full screen only there.
+  if (o.out.action == WindowAction::toggle_fullscreen) page_toggle_fullscreen();
+  return o.handled;
+}
+
+// Screen pixels per CSS pixel of the canvas as the page shows it.
+bool WebBackend::screen_scale(double& per_px) {
+  double w = 0, h = 0;
+  if (emscripten_get_element_css_size(CANVAS, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w <= 0)
+    return false;
+  per_px = SCREEN_W / w;
+  return true;
+}
+
+EM_BOOL WebBackend::on_mouse(int type, const EmscriptenMouseEvent* e, void* self) {
+  auto* b = static_cast<WebBackend*>(self);
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEENTER:
+      b->pointer_entering_ = true;
+      return false;
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      if (e->button == 0) b->pending_.push_back({PageEvent::PRESS, 0, 0, 0});
+      if (e->button == 2) b->pending_.push_back({PageEvent::PRESS, 0, 0, 1});
+      return true;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE: {
+      double per_px;
+      if (!b->screen_scale(per_px)) return false;
+      EmscriptenPointerlockChangeEvent lock{};
+      bool locked = emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS &&
+                    lock.isActive;
+      if (b->pointer_entering_ && !locked) {
+        // Coming onto the canvas, the pointer appears where the mouse is.
+        b->pointer_entering_ = false;
+        b->pending_.push_back({PageEvent::MOVE_TO, e->targetX * per_px, e->targetY * per_px});
+      } else {
+        // Relative motion applied to the driver's position, which keeps inside its limits, as
+        // in the window: turning round at a bound moves the pointer back at once.
+        b->pending_.push_back(
+            {PageEvent::MOVE_BY, e->movementX * per_px, e->movementY * per_px});
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+void WebBackend::pump() {
+  InputState& in = input();
+  for (const PageEvent& e : pending_) {
+    switch (e.kind) {
+      case PageEvent::KEY: in.push_key(e.value); break;
+      case PageEvent::MOVE_TO: in.move_to(e.x, e.y); break;
+      case PageEvent::MOVE_BY: in.move_by(e.x, e.y); break;
+      case PageEvent::PRESS: in.press(e.value); break;
+    }
+  }
+  pending_.clear();
+}
+
+int WebBackend::open_graphics() {
+  if (emscripten_set_canvas_element_size(CANVAS, SCREEN_W, SCREEN_H) != EMSCRIPTEN_RESULT_SUCCESS)
+    return grNotDetected;
+  graphics_open_ = true;
+  redraw_all_ = true;
+  next_frame_ = precise_ms();
+  pointer_entering_ = true;
+  return grOk;
+}
+
+void WebBackend::frame_if_due() {
+  double now = precise_ms();
+  if (!graphics_open_ || now < next_frame_) return;
+  if (view_.update(redraw_all_) && first_frame_) {
+    first_frame_ = false;
+    page_first_frame();
+  }
+  redraw_all_ = false;
+  next_frame_ += FRAME_MS;
+  if (next_frame_ <= now) next_frame_ = now + FRAME_MS;  // fell behind: start afresh
+}
+
+void WebBackend::idle() {
+  pump();
+  frame_if_due();
+  sleep_until(graphics_open_ ? next_frame_ : precise_ms() + FRAME_MS);
+  pump();
+}
+
+void WebBackend::poll() {
+  if (precise_ms() - last_yield_ >= POLL_YIELD_MS) sleep_until(0);
+  pump();
+  frame_if_due();
+}
+
+void WebBackend::delay(unsigned ms) {
+  const double deadline = precise_ms() + ms;
+  for (;;) {
+    pump();
+    frame_if_due();
+    if (precise_ms() >= deadline) return;
+    // Wake for every frame on the way, so that the picture and the events keep up.
+    sleep_until(graphics_open_ ? std::min(deadline, next_frame_) : deadline);
+  }
+}
+
+long WebBackend::time_of_day_seconds() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm.tm_hour * 3600L + tm.tm_min * 60L + tm.tm_sec;
+}
+
+// The page turns the changes into a square wave, placed on its audio clock at the game's
+// times, so each tone keeps its length however late the browser wakes the game.
+void WebBackend::speaker(unsigned hz) {
+  if (hz == playing_) return;
+  playing_ = hz;
+  page_tone(precise_ms(), int(hz));
+}
+
+}  // namespace
+
+// In the browser the page's canvas is the game's window.
+std::unique_ptr<Backend> make_window_backend() { return std::make_unique<WebBackend>(); }
+
+bool write_png(const std::string& path, int w, int h, const uint32_t* argb, bool alpha) {
+  std::vector<uint32_t> rgba(size_t(w) * h);
+  const uint32_t opaque = alpha ? 0 : 0xFF000000u;
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = to_rgba(argb[i] | opaque);
+  return page_write_png(path.c_str(), w, h, reinterpret_cast<const uint8_t*>(rgba.data())) != 0;
+}
+
+}  // namespace vonde
+
+// The page shows the screen as it stands: after a scripted run, whose back end draws nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE void vonde_show_screen() {
+  vonde::CanvasView view;
+  emscripten_set_canvas_element_size(vonde::CANVAS, vonde::SCREEN_W, vonde::SCREEN_H);
+  view.update(true);
+}

@@ -1,0 +1,438 @@
+#!/usr/bin/env python3
+"""The browser build in headless Chromium, against the native program.
+
+Each scripted case plays one headless runner script twice: in the page (its options given in the
+page's address) and in the native program. The page's final state must equal the native
+final.json byte for byte, and a screenshot of the browser's canvas at 1x the native final.png
+pixel for pixel. The other cases check the page's own side: options from the address refused as
+on the command line, and a person's keys and mouse reaching the game.
+
+  browser_test.py --site build/web --native build/test/vonde [--figures]
+
+Chromium is driven through its DevTools protocol on a pipe; the page comes from a server of
+our own on 127.0.0.1 that lives as long as this script. Everything is bounded in time.
+"""
+import argparse
+import base64
+import fcntl
+import gzip
+import json
+import os
+import select
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', '..', 'tools'))
+from serve_web import serve  # noqa: E402
+
+SCRIPTS = os.path.join(HERE, '..', 'scripts')
+PAGE_TIMEOUT_S = 90
+
+
+# --- PNG files: just what the native runner and Chromium write (8 bits, RGB or RGBA)
+
+def read_png(data):
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
+    pos, idat, w = 8, b'', 0
+    while pos < len(data):
+        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+        if kind == b'IHDR':
+            w, h, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, 'unexpected PNG form'
+            bpp = 3 if colour == 2 else 4
+        elif kind == b'IDAT':
+            idat += body
+    raw = zlib.decompress(idat)
+    stride = w * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rgb = bytearray(line)
+        if bpp == 4:
+            del rgb[3::4]  # the alpha of a screenshot: the canvas is opaque
+        rows.append(bytes(rgb))
+        prev = line
+    return w, h, rows
+
+
+def differing_pixels(a, b):
+    (wa, ha, ra), (wb, hb, rb) = a, b
+    if (wa, ha) != (wb, hb):
+        return f'sizes differ: {wa}x{ha} and {wb}x{hb}'
+    bad = [(x, y) for y in range(ha) if ra[y] != rb[y]
+           for x in range(wa) if ra[y][3 * x:3 * x + 3] != rb[y][3 * x:3 * x + 3]]
+    return f'{len(bad)} pixels differ, the first at {bad[0]}' if bad else None
+
+
+# --- Chromium through the DevTools protocol on a pipe
+
+class Browser:
+    def __init__(self, chromium, profile):
+        to_child, self._out = os.pipe()
+        self._in, from_child = os.pipe()
+        # The browser reads its commands on fd 3 and answers on fd 4.
+        hi_in = fcntl.fcntl(to_child, fcntl.F_DUPFD, 100)
+        hi_out = fcntl.fcntl(from_child, fcntl.F_DUPFD, 100)
+
+        def place_pipes():
+            os.dup2(hi_in, 3)
+            os.dup2(hi_out, 4)
+
+        self.proc = subprocess.Popen(
+            [chromium, '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
+             '--mute-audio', '--remote-debugging-pipe', f'--user-data-dir={profile}',
+             '--force-color-profile=srgb', 'about:blank'],
+            preexec_fn=place_pipes, pass_fds=(3, 4), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for fd in (to_child, from_child, hi_in, hi_out):
+            os.close(fd)
+        self._buf = b''
+        self._id = 0
+        self.events = []
+
+    def close(self):
+        try:
+            self.call('Browser.close', timeout=10)
+        except Exception:
+            pass
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        os.close(self._in)
+        os.close(self._out)
+
+    def _message(self, deadline):
+        while b'\0' not in self._buf:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self._in], [], [], left)[0]:
+                raise TimeoutError('the browser did not answer in time')
+            chunk = os.read(self._in, 1 << 20)
+            if not chunk:
+                raise RuntimeError('the browser has gone')
+            self._buf += chunk
+        msg, self._buf = self._buf.split(b'\0', 1)
+        return json.loads(msg)
+
+    def call(self, method, params=None, session=None, timeout=30):
+        self._id += 1
+        msg = {'id': self._id, 'method': method, 'params': params or {}}
+        if session:
+            msg['sessionId'] = session
+        os.write(self._out, json.dumps(msg).encode() + b'\0')
+        deadline = time.monotonic() + timeout
+        while True:
+            m = self._message(deadline)
+            if m.get('id') == self._id:
+                if 'error' in m:
+                    raise RuntimeError(f'{method}: {m["error"]}')
+                return m.get('result', {})
+            self.events.append(m)
+
+
+class Tab:
+    def __init__(self, browser, width=1100, height=760):
+        self.b = browser
+        self.target = browser.call('Target.createTarget', {'url': 'about:blank'})['targetId']
+        self.s = browser.call('Target.attachToTarget',
+                              {'targetId': self.target, 'flatten': True})['sessionId']
+        self.call('Emulation.setDeviceMetricsOverride',
+                  {'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': False})
+        self.call('Page.enable')
+
+    def call(self, method, params=None, timeout=30):
+        return self.b.call(method, params, self.s, timeout)
+
+    def js(self, expression):
+        r = self.call('Runtime.evaluate', {'expression': expression, 'returnByValue': True})
+        if 'exceptionDetails' in r:
+            raise RuntimeError(f'{expression}: {r["exceptionDetails"]}')
+        return r['result'].get('value')
+
+    def open(self, url, script=None):
+        if script is not None:
+            self.call('Page.addScriptToEvaluateOnNewDocument',
+                      {'source': f'window.vondeScript = {json.dumps(script)};'})
+        self.call('Page.navigate', {'url': url})
+
+    def wait_for(self, expression, timeout=PAGE_TIMEOUT_S):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            v = self.js(expression)
+            if v:
+                return v
+            time.sleep(0.05)
+        raise TimeoutError(f'the page never had {expression}')
+
+    def ended(self):
+        state = self.wait_for("document.body && ['ended', 'failed'].includes("
+                              "document.body.dataset.state) && document.body.dataset.state")
+        return state, self.js('document.body.dataset.status'), self.js(
+            "document.getElementById('console').textContent")
+
+    def canvas_shot(self):
+        r = self.js("JSON.stringify(document.getElementById('screen').getBoundingClientRect())")
+        r = json.loads(r)
+        shot = self.call('Page.captureScreenshot', {
+            'format': 'png',
+            'clip': {'x': r['x'], 'y': r['y'], 'width': r['width'], 'height': r['height'],
+                     'scale': 1}})
+        return read_png(base64.b64decode(shot['data']))
+
+    def close(self):
+        self.b.call('Target.closeTarget', {'targetId': self.target})
+
+    def key(self, key, code, text=None):
+        vk = {'Enter': 13, ' ': 32}.get(key, ord(key.upper()) if len(key) == 1 else 0)
+        for kind in ('keyDown', 'keyUp'):
+            p = {'type': kind, 'key': key, 'code': code, 'windowsVirtualKeyCode': vk}
+            if kind == 'keyDown' and text:
+                p['text'] = text
+            self.call('Input.dispatchKeyEvent', p)
+
+    def mouse(self, kind, x, y, button='none'):
+        self.call('Input.dispatchMouseEvent',
+                  {'type': kind, 'x': x, 'y': y, 'button': button, 'clickCount': 1})
+
+
+# --- the cases
+
+def native_run(native, data, script_text, args, out):
+    os.makedirs(out, exist_ok=True)
+    path = os.path.join(out, 'script.txt')
+    with open(path, 'w') as f:
+        f.write(script_text)
+    st = subprocess.run([native, '--headless', '--script', path, '--out', out, '--data-dir', data,
+                         *args], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                        timeout=120)
+    with open(os.path.join(out, 'final.json'), 'rb') as f:
+        dump = f.read()
+    with open(os.path.join(out, 'final.png'), 'rb') as f:
+        shot = read_png(f.read())
+    return st.returncode, dump, shot
+
+
+def script(name):
+    with open(os.path.join(SCRIPTS, name)) as f:
+        return f.read()
+
+
+# (name, script, the page's address options, the same as command-line options, the end)
+SCRIPTED = [
+    # The set-up screen as it first stands, with the title's two keys before it.
+    ('setup screen', 'key x\nkey x\nwait 500\n', 'seed=21', ['--seed', '21'], 3),
+    # A board of three players at 20 x 20 as the first turn waits for its first key.
+    ('board', 'wait 1000\n', 'quick=1&players=3&board=20&seed=12',
+     ['--quick', '--players', '3', '--board', '20', '--seed', '12'], 3),
+    # From the title through the set-up screen into play, and out by Q.
+    ('title to farewell', 'key x\nkey x\nclick 55 420\nwait 300\nkey 6\nkey Q\nkey x\n',
+     'seed=4294967295', ['--seed', '4294967295'], 0),
+    # Spells, walking, flying, a fight from the air and a shot, with equal books.
+    ('walk, fly, fight and shoot', script('play_moves.txt'), 'quick=1&seed=7&board=15&equal=1',
+     ['--quick', '--seed', '7', '--board', '15', '--equal'], 3),
+    # A duel to its end: the victory, the charts and the last screen.
+    ('a duel to its end', script('game_victory.txt'), 'quick=1&players=2&board=10&seed=3',
+     ['--quick', '--players', '2', '--board', '10', '--seed', '3'], 0),
+]
+
+# Options in the address that must be refused with the command line's words.
+REFUSED = [
+    ('seed=4294967296', '--seed needs a whole number 0..4294967295'),
+    ('seed=-1', "bad seed: '-1'"),
+    ('quick=1&players=5', '--players needs 2, 3 or 4'),
+    ('quick=1&board=9', '--board needs N or WxH'),
+    ('quick=yes', 'quick must be 0 or 1'),
+    ('names=--headless', "bad name: '--headless'"),
+    ('seed=1&seed=2', 'seed is given twice'),
+    ('out=/tmp', 'unknown option: out'),
+]
+
+
+def check_scripted(browser, base, native, data, tmp, failures):
+    for name, text, query, args, status in SCRIPTED:
+        tab = Tab(browser)  # a fresh one: the script given to a page stays with its tab
+        out = os.path.join(tmp, name.replace(' ', '_').replace(',', ''))
+        n_status, n_dump, n_shot = native_run(native, data, text, args, out)
+        tab.open(f'{base}?{query}&scale=1', text)
+        state, w_status, said = tab.ended()
+        problems = []
+        if n_status != status:
+            problems.append(f'the native run ended with {n_status}, not {status}')
+        if state != 'ended' or w_status != str(n_status):
+            problems.append(f'the page ended {state} with status {w_status}, the native run '
+                            f'with {n_status}: {said.strip()}')
+        w_dump = tab.js("document.getElementById('dump').textContent").encode()
+        if w_dump != n_dump:
+            with open(out + '/browser.json', 'wb') as f:
+                f.write(w_dump)
+            problems.append(f'the final states differ (see {out}/final.json, browser.json)')
+        diff = differing_pixels(tab.canvas_shot(), n_shot)
+        if diff:
+            problems.append('the screens differ: ' + diff)
+        tab.close()
+        print(f"{'FAIL' if problems else 'ok  '} scripted: {name}", *problems, sep='\n     ')
+        failures += [f'{name}: {p}' for p in problems]
+
+
+def check_refused(tab, base, failures):
+    for query, words in REFUSED:
+        tab.open(f'{base}?{query}')
+        state, status, said = tab.ended()
+        ok = state == 'ended' and status == '2' and words in said
+        print(f"{'ok  ' if ok else 'FAIL'} refused: ?{query}")
+        if not ok:
+            failures.append(f'?{query}: ended {state} status {status}, said {said.strip()!r}')
+
+
+def check_person(tab, base, failures):
+    """A person at the page: keys and the mouse reach the game through the web back end, on the
+    real clock (so each step waits until the screen shows it, within a bound)."""
+    tab.open(f'{base}?seed=5&scale=1')
+    tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
+    problems = []
+    r = json.loads(tab.js("JSON.stringify(document.getElementById('screen')"
+                          ".getBoundingClientRect())"))
+
+    def until(test, what, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            shot = tab.canvas_shot()
+            if test(shot):
+                return shot
+            time.sleep(0.1)
+        problems.append(what)
+        return shot
+
+    def rows_differ(a, b, lo, hi):
+        return any(a[2][y] != b[2][y] for y in range(lo, hi))
+
+    def changed(before):
+        return lambda shot: differing_pixels(before, shot) is not None
+
+    time.sleep(0.5)
+    # Two keys: past "Prepare yourself..." and past the title, onto the set-up screen.
+    first = tab.canvas_shot()
+    tab.key('x', 'KeyX', 'x')
+    title = until(changed(first), 'the first key did not lead on to the title')
+    time.sleep(0.5)
+    tab.key('x', 'KeyX', 'x')
+    setup = until(changed(title), 'the second key did not lead on to the set-up screen')
+    # The game's own pointer follows the mouse: it is drawn where the mouse is, and goes from
+    # where it was.
+    tab.mouse('mouseMoved', r['x'] + 300, r['y'] + 200)
+    here = until(lambda shot: rows_differ(shot, setup, 195, 215), 'no pointer at the mouse')
+    tab.mouse('mouseMoved', r['x'] + 300, r['y'] + 300)
+    until(lambda shot: rows_differ(shot, here, 295, 315) and not rows_differ(shot, setup, 195, 215),
+          'the pointer did not follow the mouse')
+    # A click on RANDOM PLAY starts the game: the board replaces the set-up screen.
+    tab.mouse('mouseMoved', r['x'] + 55, r['y'] + 420)
+    time.sleep(0.2)
+    tab.mouse('mousePressed', r['x'] + 55, r['y'] + 420, 'left')
+    tab.mouse('mouseReleased', r['x'] + 55, r['y'] + 420, 'left')
+    # The board replaces nearly the whole screen; a pointer or a star changes a few pixels.
+    until(lambda shot: sum(shot[2][y] != setup[2][y] for y in range(480)) > 400 and
+          sum(a != b for y in range(0, 480, 8) for a, b in zip(shot[2][y], setup[2][y])) > 60000,
+          'the click did not start the game')
+    # F11 asks for full screen from within the key's own handler.
+    tab.key('F11', 'F11')
+    deadline = time.monotonic() + 5
+    while not tab.js('!!document.fullscreenElement') and time.monotonic() < deadline:
+        time.sleep(0.1)
+    if not tab.js('!!document.fullscreenElement'):
+        problems.append('F11 did not bring full screen')
+    if tab.js('document.body.dataset.state') != 'running':
+        problems.append('the game did not go on running')
+    print(f"{'FAIL' if problems else 'ok  '} a person's keys and mouse", *problems, sep='\n     ')
+    failures += [f'person: {p}' for p in problems]
+
+
+def figures(browser, tab_factory, base, site):
+    """The README's figures: transfer size, time to the first frame, CPU while waiting."""
+    size = 0
+    for f in ('vonde.js', 'vonde.wasm', 'vonde.data', 'index.html'):
+        with open(os.path.join(site, f), 'rb') as fh:
+            size += len(gzip.compress(fh.read(), 9))
+    print(f'figure: index.html + vonde.js + vonde.wasm + vonde.data gzipped: {size / 1024:.0f} KiB')
+    firsts = []
+    for _ in range(5):
+        tab = tab_factory()
+        tab.open(f'{base}?seed=1')
+        firsts.append(tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs'))
+        tab.close()
+    print('figure: page load to first frame: ' + ', '.join(f'{t:.0f}' for t in firsts) +
+          f' ms (median {sorted(firsts)[2]:.0f})')
+    tab = tab_factory()
+    tab.open(f'{base}?seed=1')
+    tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
+    time.sleep(2)  # onto the title's wait for a key
+    tab.call('Performance.enable')
+    def busy():
+        m = {x['name']: x['value'] for x in tab.call('Performance.getMetrics')['metrics']}
+        return m['TaskDuration'], m['Timestamp']
+    b0, t0 = busy()
+    time.sleep(10)
+    b1, t1 = busy()
+    print(f'figure: the tab while waiting for a key: {100 * (b1 - b0) / (t1 - t0):.2f}% of a core')
+    tab.close()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--site', required=True)
+    ap.add_argument('--native', required=True)
+    ap.add_argument('--data', help='the native data folder (default: beside --native)')
+    ap.add_argument('--chromium', default=shutil.which('chromium') or 'chromium')
+    ap.add_argument('--figures', action='store_true', help='measure the README figures instead')
+    ap.add_argument('--keep', help='keep the runs in this folder')
+    a = ap.parse_args()
+    data = a.data or os.path.join(os.path.dirname(os.path.abspath(a.native)), 'data')
+    tmp = a.keep or tempfile.mkdtemp(prefix='vonde_browser_')
+    os.makedirs(tmp, exist_ok=True)
+    server = serve(os.path.abspath(a.site))
+    base = f'http://127.0.0.1:{server.server_address[1]}/'
+    browser = Browser(a.chromium, os.path.join(tmp, 'profile'))
+    failures = []
+    try:
+        if a.figures:
+            figures(browser, lambda: Tab(browser), base, a.site)
+            return 0
+        check_scripted(browser, base, a.native, data, tmp, failures)
+        tab = Tab(browser)
+        check_refused(tab, base, failures)
+        tab.close()
+        check_person(Tab(browser), base, failures)
+    finally:
+        browser.close()
+        server.shutdown()
+        if not a.keep:
+            shutil.rmtree(tmp, ignore_errors=True)
+    for f in failures:
+        print('FAIL ' + f, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
