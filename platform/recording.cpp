@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -68,11 +69,40 @@ std::string join_escaped(const std::vector<std::string>& words) {
   return out;
 }
 
+// The browser build's C++ library has no floating-point to_chars and from_chars; there the
+// shortest %g that reads back the same value stands in (the same text for every coordinate a
+// pointer takes), and strtod reads, on the same characters only.
+#if defined(__cpp_lib_to_chars)
 std::string number_text(double v) {
   char buf[40];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
+
+bool read_double(const std::string& s, double& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+#else
+std::string number_text(double v) {
+  char buf[40];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  return buf;
+}
+
+bool read_double(const std::string& s, double& v) {
+  if (s.empty() || s.find_first_not_of("0123456789.eE+-") != std::string::npos ||
+      s[0] == '+' || s[0] == 'e' || s[0] == 'E')
+    return false;
+  char* end = nullptr;
+  errno = 0;
+  v = std::strtod(s.c_str(), &end);
+  return errno == 0 && end == s.c_str() + s.size();
+}
+#endif
 
 template <typename T>
 bool parse_whole(const std::string& s, T& v, int base = 10) {
@@ -82,8 +112,7 @@ bool parse_whole(const std::string& s, T& v, int base = 10) {
 }
 
 bool parse_coordinate(const std::string& s, double& v) {
-  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && v > -1e6 && v < 1e6;
+  return read_double(s, v) && v > -1e6 && v < 1e6;
 }
 
 const struct {
