@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_source.h"
+#include "platform/pending_input.h"
 #include "platform/picture_output.h"
 #include "platform/system.h"
 #include "platform/web_keys.h"
@@ -95,13 +97,7 @@ class CanvasView {
   std::unique_ptr<std::array<uint32_t, SCREEN_W * SCREEN_H>> rgba_;
 };
 
-struct PageEvent {
-  enum Kind { KEY, MOVE_TO, MOVE_BY, PRESS } kind;
-  double x = 0, y = 0;
-  int value = 0;
-};
-
-class WebBackend : public Backend {
+class WebBackend : public Backend, public InputSource {
  public:
   WebBackend() : origin_(emscripten_get_now()) { listen(); }
 
@@ -115,6 +111,8 @@ class WebBackend : public Backend {
   void speaker(unsigned hz) override;
   void pointer_warped(int, int) override {}  // a page cannot move the mouse; ours follows it
   bool has_mouse() override { return true; }
+  InputSource* person() override { return this; }
+  void feed(InputSink& sink) override { give_pending(pending_, sink); }
 
  private:
   double precise_ms() const { return emscripten_get_now() - origin_; }
@@ -124,7 +122,6 @@ class WebBackend : public Backend {
     last_yield_ = precise_ms();
   }
   void listen();
-  void pump();
   void frame_if_due();
   bool screen_scale(double& per_px);
 
@@ -140,11 +137,11 @@ class WebBackend : public Backend {
   double last_yield_ = 0;
   unsigned playing_ = 0;
   bool pointer_entering_ = true;
-  std::vector<PageEvent> pending_;  // come in while the game sleeps, taken at its next poll
+  std::vector<PendingInput> pending_;  // come in while the game sleeps, taken at its idle step
 };
 
-// The events are taken in the browser's handlers, while the game sleeps, and handed to the
-// game only at its own polls, as the other back ends do.
+// The events come in the browser's handlers, while the game sleeps, and reach the game only at
+// its idle steps, as in the window.
 void WebBackend::listen() {
   const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
   emscripten_set_keydown_callback(window, this, true, on_key);
@@ -157,7 +154,7 @@ EM_BOOL WebBackend::on_key(int, const EmscriptenKeyboardEvent* e, void* self) {
   auto* b = static_cast<WebBackend*>(self);
   PageKeyOutcome o = page_key_down({e->key, e->code, e->altKey != 0, e->ctrlKey != 0,
                                     e->metaKey != 0, e->repeat != 0});
-  if (o.out.key >= 0) b->pending_.push_back({PageEvent::KEY, 0, 0, o.out.key});
+  if (o.out.key >= 0) b->pending_.push_back({PendingInput::KEY, o.out.key, 0, 0});
   // Inside the key's own handler: browsers grant full screen only there.
   if (o.out.action == WindowAction::toggle_fullscreen) page_toggle_fullscreen();
   return o.handled;
@@ -179,8 +176,8 @@ EM_BOOL WebBackend::on_mouse(int type, const EmscriptenMouseEvent* e, void* self
       b->pointer_entering_ = true;
       return false;
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
-      if (e->button == 0) b->pending_.push_back({PageEvent::PRESS, 0, 0, 0});
-      if (e->button == 2) b->pending_.push_back({PageEvent::PRESS, 0, 0, 1});
+      if (e->button == 0) b->pending_.push_back({PendingInput::PRESS, 0, 0, 0});
+      if (e->button == 2) b->pending_.push_back({PendingInput::PRESS, 1, 0, 0});
       return true;
     case EMSCRIPTEN_EVENT_MOUSEMOVE: {
       double per_px;
@@ -191,31 +188,18 @@ EM_BOOL WebBackend::on_mouse(int type, const EmscriptenMouseEvent* e, void* self
       if (b->pointer_entering_ && !locked) {
         // Coming onto the canvas, the pointer appears where the mouse is.
         b->pointer_entering_ = false;
-        b->pending_.push_back({PageEvent::MOVE_TO, e->targetX * per_px, e->targetY * per_px});
+        b->pending_.push_back({PendingInput::MOVE_TO, 0, e->targetX * per_px, e->targetY * per_px});
       } else {
         // Relative motion applied to the driver's position, which keeps inside its limits, as
         // in the window: turning round at a bound moves the pointer back at once.
         b->pending_.push_back(
-            {PageEvent::MOVE_BY, e->movementX * per_px, e->movementY * per_px});
+            {PendingInput::MOVE_BY, 0, e->movementX * per_px, e->movementY * per_px});
       }
       return false;
     }
     default:
       return false;
   }
-}
-
-void WebBackend::pump() {
-  InputState& in = input();
-  for (const PageEvent& e : pending_) {
-    switch (e.kind) {
-      case PageEvent::KEY: in.push_key(e.value); break;
-      case PageEvent::MOVE_TO: in.move_to(e.x, e.y); break;
-      case PageEvent::MOVE_BY: in.move_by(e.x, e.y); break;
-      case PageEvent::PRESS: in.press(e.value); break;
-    }
-  }
-  pending_.clear();
 }
 
 int WebBackend::open_graphics() {
@@ -241,22 +225,18 @@ void WebBackend::frame_if_due() {
 }
 
 void WebBackend::idle() {
-  pump();
   frame_if_due();
   sleep_until(graphics_open_ ? next_frame_ : precise_ms() + FRAME_MS);
-  pump();
 }
 
 void WebBackend::poll() {
   if (precise_ms() - last_yield_ >= POLL_YIELD_MS) sleep_until(0);
-  pump();
   frame_if_due();
 }
 
 void WebBackend::delay(unsigned ms) {
   const double deadline = precise_ms() + ms;
   for (;;) {
-    pump();
     frame_if_due();
     if (precise_ms() >= deadline) return;
     // Wake for every frame on the way, so that the picture and the events keep up.

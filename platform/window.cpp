@@ -18,6 +18,7 @@
 
 #include "platform/graphics.h"
 #include "platform/input_source.h"
+#include "platform/pending_input.h"
 #include "platform/picture_output.h"
 #include "platform/system.h"
 #include "platform/user_folders.h"
@@ -116,14 +117,6 @@ class QuietStderr {
 
  private:
   int saved_;
-};
-
-// What the person at the window did since the last idle step, held until the step gives it to
-// the game: input reaches the game only at idle steps, so a game played here replays exactly.
-struct PendingInput {
-  enum Kind { KEY, PRESS, MOVE_TO, MOVE_BY, QUIT } kind;
-  int code;
-  double x, y;
 };
 
 class WindowBackend : public Backend, public InputSource {
@@ -499,36 +492,8 @@ void WindowBackend::present() {
   redraw_all_ = push_all_ = false;
 }
 
-// --- input: what was pumped since the last step, in order. Relative motion is applied to the
-// driver's position as it stands now (the game may have moved the pointer since), each move
-// kept inside the limits on its own.
-void WindowBackend::feed(InputSink& sink) {
-  std::vector<PendingInput> events;
-  events.swap(pending_);
-  const InputState& in = input();
-  double x = in.mx, y = in.my;
-  auto clamped = [&](double& v, int lo, int hi) { v = std::clamp(v, double(lo), double(std::max(lo, hi))); };
-  for (const PendingInput& p : events) {
-    switch (p.kind) {
-      case PendingInput::KEY: sink.take(InputEvent::key(p.code)); break;
-      case PendingInput::PRESS: sink.take(InputEvent::press(p.code)); break;
-      case PendingInput::QUIT: sink.take(InputEvent::quit()); break;
-      case PendingInput::MOVE_TO:
-      case PendingInput::MOVE_BY:
-        if (p.kind == PendingInput::MOVE_TO) {
-          x = p.x;
-          y = p.y;
-        } else {
-          x += p.x;
-          y += p.y;
-        }
-        clamped(x, in.left, in.right);
-        clamped(y, in.top, in.bottom);
-        sink.take(InputEvent::move(x, y));
-        break;
-    }
-  }
-}
+// --- input: what was pumped since the last step, in order.
+void WindowBackend::feed(InputSink& sink) { give_pending(pending_, sink); }
 
 // --- waiting
 
