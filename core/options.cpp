@@ -28,7 +28,7 @@ bool parse_computer(const std::string& v, std::array<Seat, PLAYER_SLOTS>& seats)
     size_t comma = v.find(',', at);
     std::string item = v.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
     size_t colon = item.find(':');
-    long n = 0;
+    int64_t n = 0;
     Seat strength;
     if (colon == std::string::npos || !parse_int(item.substr(0, colon), 1, 4, n) ||
         !parse_seat(item.substr(colon + 1), false, strength))
