@@ -45,6 +45,8 @@ struct Action {
   int spell = 0, row = 0;
   bool real = true;  // CAST: the left button
   int dir = 0;       // CAST of a summons: the keypad digit of the square beside the caster
+
+  bool operator==(const Action&) const = default;
 };
 
 Action decide(const View& v, Seat strength, const Memory& memory, Dice& dice);

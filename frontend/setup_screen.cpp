@@ -202,11 +202,11 @@ struct SetupScreen {
     setwritemode(COPY_PUT);
   }
 
-  // Who plays each seat, in a box like the name panels' above them: a click cycles it.
+  // Who plays each seat, in a box beside its name in the name panels: a click cycles it.
   static constexpr struct {
     int x, y;
-  } seat_boxes[PLAYER_SLOTS] = {{17, 6}, {89, 6}, {487, 6}, {559, 6}};
-  static constexpr int SEAT_W = 64, SEAT_H = 13;
+  } seat_boxes[PLAYER_SLOTS] = {{161, 48}, {161, 68}, {425, 48}, {425, 68}};
+  static constexpr int SEAT_W = 54, SEAT_H = 13;
 
   void draw_seat(int p) {
     const int x = seat_boxes[p].x, y = seat_boxes[p].y;
@@ -217,9 +217,7 @@ struct SetupScreen {
       rectangle(x - k, y - k, x + SEAT_W + k, y + SEAT_H + k);
     }
     settextstyle(0, 0, 1);
-    const char number[2] = {char('1' + p), 0};
-    text(x + 4, y + 3, pcol[p], number);
-    text(x + 16, y + 3, 14, seat_name(seats[p]));
+    text(x + 3, y + 3, pcol[p], seat_name(seats[p]));
   }
 
   bool click_seat(int x, int y) {

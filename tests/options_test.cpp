@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -85,6 +86,24 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {"--headless"},
       {"--headless", "--script", "s.txt"},
       {"--out", "o"},
+      {"--computer"},
+      {"--computer", "1"},
+      {"--computer", "0:novice"},
+      {"--computer", "5:master"},
+      {"--computer", "2:expert"},
+      {"--computer", "2:random"},
+      {"--computer", "1:novice,"},
+      {"--computer", "1:novice,,2:adept"},
+      {"--quick", "--players", "2", "--computer", "3:adept"},
+      {"--pace", "slow"},
+      {"--arena", "novice"},
+      {"--arena", "novice,adept,master,adept,novice"},
+      {"--arena", "novice,person"},
+      {"--arena", "novice,adept"},
+      {"--games", "3"},
+      {"--arena", "novice,adept", "--games", "0"},
+      {"--arena", "novice,adept", "--games", "3", "--headless", "--script", "s", "--out", "o"},
+      {"--jobs", "0"},
   };
   for (const auto& args : cases) {
     LaunchOptions o;
@@ -97,8 +116,25 @@ TEST(Options, BadCommandLinesGiveOneLine) {
   }
 }
 
+TEST(Options, ComputerSeatsAndTheArena) {
+  LaunchOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"--computer", "2:Master,4:novice,2:adept", "--pace", "fast"}, o, error))
+      << error;
+  const std::array<Seat, PLAYER_SLOTS> seats = {Seat::PERSON, Seat::ADEPT, Seat::PERSON,
+                                                Seat::NOVICE};
+  EXPECT_EQ(o.computer, seats);  // a seat named twice keeps the last strength
+  EXPECT_TRUE(o.fast);
+  ASSERT_TRUE(parse({"--arena", "master,random,novice", "--games", "7", "--jobs", "2"}, o, error))
+      << error;
+  EXPECT_EQ(o.arena, (std::vector<Seat>{Seat::MASTER, Seat::RANDOM, Seat::NOVICE}));
+  EXPECT_EQ(o.games, 7);
+  EXPECT_EQ(o.jobs, 2);
+}
+
 TEST(Options, ExecutableRejectsABadValueWithStatus2) {
-  for (const char* args : {"--players 7", "--board 5x5", "--seed x", "--nonsense"}) {
+  for (const char* args :
+       {"--players 7", "--board 5x5", "--seed x", "--nonsense", "--computer 1:genius"}) {
     std::string output;
     EXPECT_EQ(test::run_exe(args, output), 2) << args;
     EXPECT_EQ(output.rfind("vonde: ", 0), 0u) << args << ": " << output;

@@ -14,6 +14,7 @@
 #include "core/game_state.h"
 #include "core/options.h"
 #include "core/random.h"
+#include "core/seats.h"
 #include "frontend/setup_screen.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
@@ -296,6 +297,24 @@ TEST_F(SetupScreen, TypedLettersShowInThePlayersColour) {
   click(55, 420);
   EXPECT_EQ(run(), 0);
   EXPECT_STREQ(pname[3], "Wu");
+}
+
+TEST_F(SetupScreen, ASeatBoxCyclesWhoPlaysItWithAClick) {
+  seats[3] = Seat::ADEPT;  // as --computer 4:adept presets it
+  const Seat cycle[] = {Seat::NOVICE, Seat::ADEPT, Seat::MASTER, Seat::PERSON};
+  for (Seat expected : cycle) {
+    click(190, 75);  // the second player's box
+    move(300, 300);  // the pointer's trail off the boxes
+    frames(30);
+    then([expected] {
+      EXPECT_EQ(seats[1], expected);
+      EXPECT_TRUE(test::text_shown(164, 71, seat_name(expected), pcol[1]));
+      EXPECT_TRUE(test::text_shown(428, 71, "Adept", pcol[3]));
+      EXPECT_EQ(seats[0], Seat::PERSON);
+    });
+  }
+  click(55, 420);
+  EXPECT_EQ(run(), 0);
 }
 
 TEST_F(SetupScreen, QLeavesTheProgramOtherKeysAreIgnored) {

@@ -1,0 +1,293 @@
+// The computer players: they decide only from what a person at the screen could know, they play
+// through the game's own input, whole games between them end, and a recording of one replays
+// to the same end.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ai/brain.h"
+#include "ai/plan.h"
+#include "ai/view.h"
+#include "core/random.h"
+#include "core/seats.h"
+#include "game_fixture.h"
+#include "platform/input_source.h"
+#include "program/arena.h"
+#include "program/state_dump.h"
+#include "run_exe.h"
+#include "spells/spell_book.h"
+
+namespace vonde {
+namespace {
+
+using test::put_creature;
+using test::put_wizard;
+namespace fs = std::filesystem;
+
+constexpr Seat STRENGTHS[] = {Seat::NOVICE, Seat::ADEPT, Seat::MASTER};
+
+class ComputerDecides : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::fresh_headless();
+    reset_game_state();
+    seed_random(77);
+    players = 2;
+    width = height = 15;
+    maxmon = 29;
+    isalive[0] = isalive[1] = 1;
+    test::clear_board();
+  }
+  void TearDown() override { reset_game_state(); }
+
+  static void orb(int p, int x, int y) {
+    sq[x][y].land = LAND_ORB;
+    sq[x][y].whose = uint8_t(p);
+  }
+
+  // The turn of player 0's creature in `slot`, as the turn loop starts it.
+  static void turn_of(int slot) {
+    curpla = 0;
+    curmon = uint8_t(slot);
+    moves = mon[0][slot].mmoves;
+    shots = mon[0][slot].mshots;
+    spelt = 0;
+  }
+
+  static ai::Action decision(Seat strength) {
+    ai::View v;
+    ai::look(v);
+    ai::Memory memory;
+    ai::Dice dice(5);
+    return ai::decide(v, strength, memory, dice);
+  }
+};
+
+// Three positions: the wizard's turn, a creature's beside enemies, a flyer's.
+struct Position {
+  const char* what;
+  int slot;  // player 0's creature whose turn it is
+};
+
+void set_position(int which) {
+  put_wizard(0, 3, 3);
+  sq[3][3].land = LAND_ORB;
+  sq[3][3].whose = 0;
+  put_wizard(1, 11, 11);
+  put_creature(1, 11, 5, 4);   // a gold dragon near player 0's wizard
+  put_creature(1, 13, 9, 9);   // a lion
+  put_creature(0, 13, 8, 8);   // player 0's lion, beside the enemy's
+  put_creature(0, 21, 6, 6);   // and an eagle, which flies
+  (void)which;
+}
+
+TEST_F(ComputerDecides, NeverFromIllusionsOtherBooksOrTheGamesDraws) {
+  const Position positions[] = {{"the wizard", 0}, {"a lion", 1}, {"an eagle", 2}};
+  for (const Position& pos : positions)
+    for (Seat strength : STRENGTHS) {
+      SetUp();
+      set_position(0);
+      turn_of(pos.slot);
+      const std::string where = std::string(pos.what) + ", " + seat_name(strength);
+      const ai::Action first = decision(strength);
+
+      // The enemy's dragon and lion: real, then illusions, then real again.
+      for (int slot : {1, 2}) {
+        mon[1][slot].status = STATUS_ILLUSION;
+        EXPECT_EQ(decision(strength), first) << where << ": enemy " << slot << " an illusion";
+        mon[1][slot].status = STATUS_REAL;
+      }
+      // Another book for the enemy wizard.
+      for (int i = 0; i < BOOK_ENTRIES; ++i) mon[1][0].spells[i] = uint8_t(1 + (i * 7) % 58);
+      EXPECT_EQ(decision(strength), first) << where << ": another enemy book";
+      // The game's generator some draws further on.
+      for (int i = 0; i < 13; ++i) random_value();
+      EXPECT_EQ(decision(strength), first) << where << ": the generator moved on";
+
+      // Deciding draws nothing from the game's generator.
+      seed_random(99);
+      decision(strength);
+      const int after = random_value();
+      seed_random(99);
+      EXPECT_EQ(random_value(), after) << where;
+    }
+}
+
+TEST_F(ComputerDecides, StrengthsPlayDifferently) {
+  // A wizard two squares off its free orb, a dragon three squares away: the adept and the
+  // master go home, step by step.
+  put_wizard(0, 5, 5);
+  orb(0, 3, 3);
+  put_wizard(1, 12, 12);
+  put_creature(1, 7, 8, 5);  // a red dragon
+  turn_of(0);
+  mon[0][0].spellnum = 0;
+  for (Seat strength : {Seat::ADEPT, Seat::MASTER}) {
+    const ai::Action a = decision(strength);
+    EXPECT_EQ(a.kind, ai::Action::WALK) << seat_name(strength);
+    EXPECT_EQ(a.key, '7') << seat_name(strength);
+  }
+
+  // With only True Sight in its book and a strong creature in view, the master gazes at it; the
+  // adept never does.
+  SetUp();
+  put_wizard(0, 3, 3);
+  orb(0, 3, 3);
+  put_wizard(1, 12, 12);
+  put_creature(1, 11, 6, 5);  // a gold dragon
+  turn_of(0);
+  mon[0][0].spellnum = 1;
+  mon[0][0].spells[0] = SPELL_TRUE_SIGHT;
+  ai::Action a = decision(Seat::MASTER);
+  EXPECT_EQ(a.kind, ai::Action::CAST);
+  EXPECT_EQ(a.spell, SPELL_TRUE_SIGHT);
+  EXPECT_EQ(a.x, 6);
+  EXPECT_EQ(a.y, 5);
+  EXPECT_NE(decision(Seat::ADEPT).kind, ai::Action::CAST);
+
+  // A gold dragon at a neutral side comes for real one time in eight: the novice asks for it
+  // for real, the adept takes the illusion, which always comes.
+  mon[0][0].spells[0] = 41;
+  a = decision(Seat::NOVICE);
+  EXPECT_EQ(a.kind, ai::Action::CAST);
+  EXPECT_TRUE(a.real);
+  a = decision(Seat::ADEPT);
+  EXPECT_EQ(a.kind, ai::Action::CAST);
+  EXPECT_FALSE(a.real);
+
+  // Beside an enemy wizard off its orb, every strength strikes it.
+  SetUp();
+  put_wizard(0, 3, 3);
+  orb(0, 3, 3);
+  put_wizard(1, 9, 9);
+  put_creature(0, 13, 8, 9);  // a lion, left of the wizard
+  turn_of(1);
+  for (Seat strength : STRENGTHS) {
+    a = decision(strength);
+    EXPECT_EQ(a.kind, ai::Action::WALK) << seat_name(strength);
+    EXPECT_EQ(a.key, '6') << seat_name(strength);
+  }
+}
+
+TEST(ComputerPlan, ClicksReachAnySquareSevenAtATime) {
+  struct Case {
+    int cx, cy, tx, ty;
+    std::vector<std::pair<int, int>> pixels;
+  };
+  const Case cases[] = {
+      {5, 5, 5, 5, {}},
+      {5, 5, 6, 4, {{272, 208}}},
+      {0, 0, 7, 7, {{464, 464}}},
+      {2, 20, 12, 3, {{464, 16}, {336, 16}, {240, 144}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<ai::Step> steps;
+    ai::clicks_to(steps, Prompt::SQUARE, c.cx, c.cy, c.tx, c.ty);
+    ASSERT_EQ(steps.size(), c.pixels.size()) << c.tx << "," << c.ty;
+    int x = c.cx, y = c.cy;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      EXPECT_EQ(steps[i].kind, ai::Step::CLICK);
+      EXPECT_EQ(std::make_pair(steps[i].x, steps[i].y), c.pixels[i]);
+      // The game's own reading of a click on the view.
+      x += steps[i].x / 32 - 7;
+      y += steps[i].y / 32 - 7;
+    }
+    EXPECT_EQ(x, c.tx);
+    EXPECT_EQ(y, c.ty);
+  }
+}
+
+// Whole games between computers, with blank pictures: they end, and the winner is a player.
+class ComputerGames : public test::GameTest {
+ protected:
+  // Plays a --quick game of the given seats to its end, fed only by the computer; every event
+  // the game takes is kept with its idle step.
+  int play(const std::array<Seat, PLAYER_SLOTS>& computer, int players_, uint32_t seed,
+           std::vector<std::pair<uint64_t, InputEvent>>* taken = nullptr) {
+    launch_options().players = players_;
+    launch_options().board_w = launch_options().board_h = 15;
+    launch_options().computer = computer;
+    launch_options().fast = true;
+    force_seed(seed);
+    const int tap = add_input_tap([taken](uint64_t step, const InputEvent& e) {
+      if (taken) taken->push_back({step, e});
+    });
+    hb->on_idle = [] {
+      if (thisturn >= ARENA_ROUND_LIMIT) program_exit(98);
+    };
+    char name[] = "vonde";
+    char* argv[] = {name, nullptr};
+    const int status = test::exit_status([&] { game_entry(1, argv); });
+    hb->on_idle = nullptr;
+    remove_input_tap(tap);
+    return status;
+  }
+};
+
+TEST_F(ComputerGames, EveryStrengthPlaysWholeGamesToTheirEnd) {
+  struct Case {
+    std::array<Seat, PLAYER_SLOTS> seats;
+    int players;
+  };
+  const Case cases[] = {
+      {{Seat::NOVICE, Seat::ADEPT}, 2},
+      {{Seat::MASTER, Seat::ADEPT}, 2},
+      {{Seat::RANDOM, Seat::NOVICE}, 2},
+      {{Seat::NOVICE, Seat::MASTER, Seat::NOVICE, Seat::NOVICE}, 4},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t seed : {3u, 4u}) {
+      std::string what = std::to_string(seed) + ":";
+      for (int p = 0; p < c.players; ++p) what += std::string(" ") + seat_name(c.seats[p]);
+      reset_game_state();
+      EXPECT_EQ(play(c.seats, c.players, seed), 0) << what;
+      EXPECT_LT(thisturn, ARENA_ROUND_LIMIT) << what;
+      int alive = 0;
+      for (int p = 0; p < c.players; ++p) alive += isalive[p];
+      EXPECT_LE(alive, 1) << what;
+      EXPECT_TRUE(test::board_consistent()) << what;
+    }
+  }
+}
+
+TEST_F(ComputerGames, ARecordingOfAComputerGameReplaysToTheSameEnd) {
+  std::vector<std::pair<uint64_t, InputEvent>> taken;
+  ASSERT_EQ(play({Seat::MASTER, Seat::ADEPT}, 2, 11, &taken), 0);
+  ASSERT_FALSE(taken.empty());
+  const std::string first = dump_state();
+
+  // The same game with nobody at the seats, fed the recorded events at their idle steps.
+  struct Replay : InputSource {
+    const std::vector<std::pair<uint64_t, InputEvent>>& events;
+    size_t next = 0;
+    explicit Replay(const std::vector<std::pair<uint64_t, InputEvent>>& e) : events(e) {}
+    void feed(InputSink& sink) override {
+      while (next < events.size() && events[next].first == idle_steps())
+        sink.take(events[next++].second);
+    }
+  } replay(taken);
+  hb = &use_headless();
+  reset_game_state();
+  ScopedInputSource source(&replay);
+  ASSERT_EQ(play({}, 2, 11), 0);
+  EXPECT_EQ(replay.next, taken.size());
+  EXPECT_EQ(dump_state(), first);
+}
+
+TEST(ComputerRunner, AScriptRunsOutOnlyWhenAPersonIsAwaited) {
+  const auto dir = test::fresh_folder("computer_runner");
+  test::write_file(dir / "empty.txt", std::string());
+  const std::string common = "--headless --script " + (dir / "empty.txt").string() +
+                             " --quick --board 12 --seed 8 --pace fast --out ";
+  // Computers alone: the game plays to its end and leaves its own status and dump.
+  EXPECT_EQ(test::run_exe(common + (dir / "alone").string() + " --computer 1:novice,2:master"), 0);
+  EXPECT_TRUE(fs::exists(dir / "alone" / "final.json"));
+  // A person at seat 1: the empty script has run out at once.
+  EXPECT_EQ(test::run_exe(common + (dir / "person").string() + " --computer 2:master"), 3);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vonde
