@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "core/seats.h"
-#include "play/selection.h"
 
 namespace vonde {
 
@@ -93,7 +92,6 @@ void zero_all() {
 
 void reset_game_state() {
   zero_all();
-  reset_cycleballs();
   balls = 1;
   SLIDE = 1;
   UD_MONSTERS = 0;

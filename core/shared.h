@@ -1,19 +1,7 @@
 // Small routines every subsystem shares. The random draw itself is in core/random.h.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
 namespace vonde {
-
-// Waits for a key while the orb colours pulse, and returns it.
-int mygetch();
-
-// Out of memory: closes graphics, frees the pictures, says so and leaves with status 0.
-[[noreturn]] void memerror();
-
-// A block of `bytes` for a picture or a store; when memory runs out, the memerror exit.
-uint8_t* allocate_block(size_t bytes);
 
 int abs(int x);
 long abs(long x);

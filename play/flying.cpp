@@ -19,8 +19,6 @@ namespace vonde {
 
 namespace {
 
-const uint8_t* picture_of(const monster& c) { return c.graphic < 26 ? tile[c.graphic] : nullptr; }
-
 bool on_board(int x, int y) {
   return x >= 0 && y >= 0 && x < width && y < height && x < MAX_BOARD && y < MAX_BOARD;
 }

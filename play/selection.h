@@ -1,6 +1,5 @@
 // Picking a square: the square wanted is the one at the centre of the board view; clicks move
-// the view, a key confirms. Also the keypad choice of a neighbour, the aiming notice and the
-// orb colour pulse that runs while the game waits.
+// the view, a key confirms. Also the keypad choice of a neighbour and the aiming notice.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +18,5 @@ void getadj(uint8_t* tgx, uint8_t* tgy);
 
 // The notice that the mouse picks the square.
 void usemouse();
-
-// One step of the orb colour pulse; gives the new brightness.
-int cycleballs();
-
-// Puts the pulse back to its start, as when the program starts.
-void reset_cycleballs();
 
 }  // namespace vonde

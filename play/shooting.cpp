@@ -14,6 +14,7 @@
 #include "play/selection.h"
 #include "play/walking.h"
 #include "screen/board_view.h"
+#include "screen/orb_pulse.h"
 #include "screen/panel.h"
 #include "sound/beeps.h"
 #include "screen/animations.h"

@@ -6,6 +6,7 @@
 #include "play/combat.h"
 #include "play/selection.h"
 #include "screen/board_view.h"
+#include "screen/orb_pulse.h"
 #include "screen/panel.h"
 #include "screen/pictures.h"
 #include "sound/beeps.h"
@@ -15,8 +16,6 @@ namespace vonde {
 namespace {
 
 constexpr int ORB_DEFENCE = 26;  // a creature on an orb's centre is that much harder to hit
-
-const uint8_t* picture_of(const monster& c) { return c.graphic < 26 ? tile[c.graphic] : nullptr; }
 
 bool undead_kind(uint8_t id) { return id >= 128 && id != WIZARD; }
 

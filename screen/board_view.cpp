@@ -36,8 +36,8 @@ void put_shade(const uint8_t* pic, int px, int py, bool mirror) {
 }
 
 template <size_t N>
-const uint8_t* entry(uint8_t* const (&store)[N], int i) {
-  return i >= 0 && i < int(N) ? store[i] : nullptr;
+const uint8_t* entry(const Block (&store)[N], int i) {
+  return i >= 0 && i < int(N) ? store[i].get() : nullptr;
 }
 
 bool off_board(int8_t tilex, int8_t tiley) {

@@ -1,9 +1,9 @@
 // The "?" page: the controls in a window over the board view, until a key.
 #include "core/game_state.h"
-#include "core/shared.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "screen/board_view.h"
+#include "screen/orb_pulse.h"
 #include "screen/panel.h"
 
 namespace vonde {

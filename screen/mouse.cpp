@@ -4,7 +4,6 @@
 #include <new>
 
 #include "core/game_state.h"
-#include "core/shared.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "screen/pictures.h"
@@ -45,30 +44,15 @@ mouse::mouse() {
   // The store always holds a whole block, so that nothing ever puts back an unset one.
   save_block(0, 0, background);
 
-  try {
-    load_picture("mouse0.dat", bitmap_0);
-    load_picture("mouse1.dat", bitmap_1);
-    load_picture("mouse2.dat", bitmap_2);
-    load_picture("mouse3.dat", bitmap_3);
-  } catch (const ProgramExit&) {
-    release();  // a missing picture ends the program from inside the constructor
-    throw;
-  }
+  load_picture("mouse0.dat", bitmap_0);
+  load_picture("mouse1.dat", bitmap_1);
+  load_picture("mouse2.dat", bitmap_2);
+  load_picture("mouse3.dat", bitmap_3);
 
   current_map = bitmap_0;
 }
 
-void mouse::release() {
-  for (uint8_t** p : {&bitmap_0, &bitmap_1, &bitmap_2, &bitmap_3, &background}) {
-    delete[] *p;
-    *p = nullptr;
-  }
-}
-
-mouse::~mouse() {
-  release();
-  mousedrv::hide();
-}
+mouse::~mouse() { mousedrv::hide(); }
 
 tf mouse::wheremouse() {
   if (!present) return tf::no;

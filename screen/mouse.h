@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "screen/pictures.h"
+
 namespace vonde {
 
 // What the queries answer: `yes` when the asked-for event happened.
@@ -44,12 +46,12 @@ class mouse {
   char noputat = 0;  // "-nocentre": putat never moves the pointer
   int l = 19, r = 624, u = 19, d = 464;
   char bitmap_flag = 0;  // the picture is on the screen
-  uint8_t* bitmap_0 = nullptr;
+  Block bitmap_0;
   uint8_t* current_map = nullptr;
-  uint8_t* bitmap_1 = nullptr;
-  uint8_t* bitmap_2 = nullptr;
-  uint8_t* bitmap_3 = nullptr;
-  uint8_t* background = nullptr;  // the screen block under the picture
+  Block bitmap_1;
+  Block bitmap_2;
+  Block bitmap_3;
+  Block background;  // the screen block under the picture
   int oldmx = 0, oldmy = 0;       // where the picture is drawn (its centre)
   int colour = 0;                 // for picture value 254
   int flip = 0;                   // draw the picture mirrored
@@ -59,7 +61,6 @@ class mouse {
   bool present = true;
 
  private:
-  void release();
   void put_picture(int ax, int ay, const uint8_t* which, int col) const;
 };
 

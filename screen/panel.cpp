@@ -5,7 +5,6 @@
 #include <new>
 #include <string>
 
-#include "core/shared.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "screen/board_view.h"
@@ -82,24 +81,10 @@ screenmsgs::screenmsgs() {
   logsp = allocate_block(PICTURE_BYTES);
   loga = allocate_block(PICTURE_BYTES);
   logb = allocate_block(PICTURE_BYTES);
-  try {
-    load_picture("loga.dat", loga);
-    load_picture("logb.dat", logb);
-    load_picture("spells.dat", logsp);
-  } catch (const ProgramExit&) {
-    release();  // a missing picture ends the program from inside the constructor
-    throw;
-  }
+  load_picture("loga.dat", loga);
+  load_picture("logb.dat", logb);
+  load_picture("spells.dat", logsp);
 }
-
-void screenmsgs::release() {
-  for (uint8_t** p : {&logsp, &loga, &logb}) {
-    delete[] *p;
-    *p = nullptr;
-  }
-}
-
-screenmsgs::~screenmsgs() { release(); }
 
 void screenmsgs::logo() {
   settextstyle(0, 0, 1);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/game_state.h"
+#include "screen/pictures.h"
 
 namespace vonde {
 
@@ -26,12 +27,6 @@ enum : int {
 class screenmsgs {
  public:
   screenmsgs();
-  ~screenmsgs();
-
- private:
-  void release();
-
- public:
   screenmsgs(const screenmsgs&) = delete;
   screenmsgs& operator=(const screenmsgs&) = delete;
 
@@ -63,9 +58,9 @@ class screenmsgs {
   void graph(const int16_t (*history)[HISTORY_ROUNDS], const char* label, const char* label2);
   void bargraph(const int16_t* numbers, const char* label, const char* label2);
 
-  uint8_t* logsp = nullptr;  // the spell book's picture
-  uint8_t* loga = nullptr;   // the two halves of the panel logo
-  uint8_t* logb = nullptr;
+  Block logsp;  // the spell book's picture
+  Block loga;   // the two halves of the panel logo
+  Block logb;
 };
 
 // The one panel, made right after the pointer and gone before it.

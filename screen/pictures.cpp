@@ -7,19 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "core/shared.h"
 #include "creatures/stats_file.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 
 namespace vonde {
 
-uint8_t* start = nullptr;
-uint8_t* sparks = nullptr;
-uint8_t* tile[26] = {};
-uint8_t* ball[6] = {};
-uint8_t* terrt[8] = {};
-uint8_t* shroom[8] = {};
+Block start;
+Block sparks;
+Block tile[26];
+Block ball[6];
+Block terrt[8];
+Block shroom[8];
 
 namespace {
 
@@ -42,7 +41,7 @@ std::string shown_folder() {
 
 struct Load {
   const char* name;
-  uint8_t** entry;
+  Block* entry;
 };
 
 // The board pictures in their reading order.
@@ -69,8 +68,8 @@ std::vector<Load> loading_table() {
 }
 
 // Every store entry in allocation order.
-std::vector<uint8_t**> store_entries() {
-  std::vector<uint8_t**> all = {&start, &sparks};
+std::vector<Block*> store_entries() {
+  std::vector<Block*> all = {&start, &sparks};
   for (auto& p : tile) all.push_back(&p);
   for (auto& p : ball) all.push_back(&p);
   for (auto& p : terrt) all.push_back(&p);
@@ -79,6 +78,10 @@ std::vector<uint8_t**> store_entries() {
 }
 
 }  // namespace
+
+const uint8_t* picture_of(const monster& c) {
+  return c.graphic < 26 ? tile[c.graphic].get() : nullptr;
+}
 
 void load_picture(const char* name, uint8_t* into, size_t size) {
   std::FILE* f = open_data_file(name);
@@ -98,7 +101,7 @@ void load_picture(const char* name, uint8_t* into, size_t size) {
 
 void readingfx() {
   read_user_statistics();
-  for (uint8_t** entry : store_entries()) {
+  for (Block* entry : store_entries()) {
     if (*entry) continue;
     *entry = allocate_block(PICTURE_BYTES);
   }
@@ -106,10 +109,20 @@ void readingfx() {
 }
 
 void release_pictures() {
-  for (uint8_t** entry : store_entries()) {
-    delete[] *entry;
-    *entry = nullptr;
-  }
+  for (Block* entry : store_entries()) entry->reset();
+}
+
+void memerror() {
+  closegraph();
+  release_pictures();
+  console_print("Not enough memory.\n");
+  program_exit(0);
+}
+
+std::unique_ptr<uint8_t[]> allocate_block(size_t bytes) {
+  std::unique_ptr<uint8_t[]> p(new (std::nothrow) uint8_t[bytes]);
+  if (!p) memerror();
+  return p;
 }
 
 }  // namespace vonde

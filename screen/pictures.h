@@ -3,18 +3,44 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+#include "core/game_state.h"
 
 namespace vonde {
 
 constexpr int PICTURE_BYTES = 1024;  // 32 x 32, one palette index per pixel, row by row
 
+// Out of memory: closes graphics, frees the pictures, says so and leaves with status 0.
+[[noreturn]] void memerror();
+
+// A block of `bytes` for a picture or a store; when memory runs out, the memerror exit.
+std::unique_ptr<uint8_t[]> allocate_block(size_t bytes);
+
+// A picture or a store that frees itself. It reads as the plain pointer that the drawing calls
+// take, and as null while it holds nothing.
+class Block {
+ public:
+  Block() = default;
+  Block(std::unique_ptr<uint8_t[]> bytes) : bytes_(std::move(bytes)) {}
+  operator uint8_t*() const { return bytes_.get(); }
+  uint8_t* get() const { return bytes_.get(); }
+  void reset() { bytes_.reset(); }
+
+ private:
+  std::unique_ptr<uint8_t[]> bytes_;
+};
+
 // Stores filled by readingfx; each entry is a separately allocated block of PICTURE_BYTES.
-extern uint8_t* start;
-extern uint8_t* sparks;
-extern uint8_t* tile[26];
-extern uint8_t* ball[6];
-extern uint8_t* terrt[8];
-extern uint8_t* shroom[8];
+extern Block start;
+extern Block sparks;
+extern Block tile[26];
+extern Block ball[6];
+extern Block terrt[8];
+extern Block shroom[8];
+
+// The board picture of creature `c`, or null for a picture number outside the table.
+const uint8_t* picture_of(const monster& c);
 
 // Reads `name` from the data folder into `into` (exactly `size` bytes). A missing or short file
 // closes graphics, prints one line naming the file and the folder, and exits with status 1.

@@ -12,6 +12,7 @@
 #include "play/selection.h"
 #include "play/shooting.h"
 #include "screen/board_view.h"
+#include "screen/orb_pulse.h"
 #include "sound/beeps.h"
 #include "spells/spell_book.h"
 #include "spells/spell_effects.h"

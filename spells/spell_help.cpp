@@ -3,9 +3,9 @@
 #include <array>
 
 #include "core/game_state.h"
-#include "core/shared.h"
 #include "platform/graphics.h"
 #include "screen/board_view.h"
+#include "screen/orb_pulse.h"
 #include "screen/panel.h"
 
 namespace vonde {

@@ -5,6 +5,7 @@
 
 #include "core/game_state.h"
 #include "platform/headless.h"
+#include "program/reset.h"
 #include "sound/beeps.h"
 
 namespace vonde {
@@ -19,13 +20,13 @@ struct Played {
 
 Played play(const std::function<void()>& effect, uint8_t sound_switch = 1) {
   HeadlessBackend& hb = use_headless();
-  reset_game_state();
+  reset_game();
   noisy = sound_switch;
   hb.clock = 1000;
   effect();
   Played p{{}, hb.clock - 1000};
   for (const auto& t : hb.tones) p.tones.push_back({t.ms - 1000, t.hz});
-  reset_game_state();
+  reset_game();
   return p;
 }
 

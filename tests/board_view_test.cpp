@@ -42,21 +42,16 @@ class BoardView : public ::testing::Test {
     pcol[1] = 41;
     pcol[2] = 42;
     pcol[3] = 43;
-    for (Picture& p : pics) p = blank();
-    int n = 0;
-    start = pics[n++].data();
-    for (auto& e : ball) e = pics[n++].data();
-    for (auto& e : terrt) e = pics[n++].data();
-    for (auto& e : tile) e = pics[n++].data();
+    const auto clear = [](int, int) -> uint8_t { return 255; };
+    start = test::new_picture(clear);
+    for (auto& e : ball) e = test::new_picture(clear);
+    for (auto& e : terrt) e = test::new_picture(clear);
+    for (auto& e : tile) e = test::new_picture(clear);
     test::clear_board();
   }
   void TearDown() override {
-    start = sparks = nullptr;
-    for (auto& e : ball) e = nullptr;
-    for (auto& e : terrt) e = nullptr;
-    for (auto& e : tile) e = nullptr;
-    reset_game_state();
-    reset_graphics();
+    release_pictures();
+    reset_game();
   }
 
   // A creature of player p in slot 1 on square (x, y), its picture tile[g].
@@ -69,7 +64,6 @@ class BoardView : public ::testing::Test {
   static void fill_screen(int c) { g_screen.pixels.fill(uint8_t(c)); }
 
   HeadlessBackend* hb = nullptr;
-  std::array<Picture, 1 + 6 + 8 + 26> pics;
 };
 
 // ---- the whole view
@@ -226,10 +220,10 @@ TEST_F(BoardView, ShadesAreGreyWhereThePictureIsBlackAndNothingElse) {
 }
 
 TEST_F(BoardView, PicturesThatWereNeverLoadedDrawNothing) {
-  start = nullptr;
-  ball[0] = nullptr;
-  terrt[0] = nullptr;
-  tile[3] = nullptr;
+  start.reset();
+  ball[0].reset();
+  terrt[0].reset();
+  tile[3].reset();
   sq[1][1].land = LAND_ORB;
   place(0, 1, 1, 3);
   sq[2][2].land = LAND_TREES;
@@ -420,10 +414,7 @@ TEST_F(BoardView, RealPicturesRenderABoard) {
                         "start.dat", "sparks.dat", "goblin.dat", "rdrag.dat", "skelly.dat"})
     if (!std::filesystem::exists(std::filesystem::path(dir) / n)) missing.push_back(n);
   if (!missing.empty()) GTEST_SKIP() << "the pictures are not all drawn yet, e.g. " << missing[0];
-  start = nullptr;
-  for (auto& e : ball) e = nullptr;
-  for (auto& e : terrt) e = nullptr;
-  for (auto& e : tile) e = nullptr;
+  release_pictures();
   const std::string old_dir = data_dir();
   set_data_dir(dir);
   readingfx();

@@ -347,7 +347,7 @@ TEST_F(Casting, MirrorAsksWithBothHintsAndReflectsOnTheKeypadSquare) {
 
 // The inaccurate spells' slip: x first, then y, each by -1, 0 or +1, never off the board.
 TEST(Drift, SlipsByOneAtMostAndStaysOnTheBoard) {
-  reset_game_state();
+  reset_game();
   width = 15;
   height = 10;
   struct Case {

@@ -6,6 +6,7 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "creatures/catalogue.h"
+#include "program/reset.h"
 
 namespace vonde {
 namespace {
@@ -13,10 +14,10 @@ namespace {
 class Catalogue : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_game_state();
+    reset_game();
     seed_random(77);
   }
-  void TearDown() override { reset_game_state(); }
+  void TearDown() override { reset_game(); }
 };
 
 enum Kind : uint8_t {
@@ -138,7 +139,7 @@ TEST_F(Catalogue, EveryKindsNameAndMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.kind));
-    reset_game_state();
+    reset_game();
     const monster m = create(0, 1, c.kind, 1, 3, 3);
     EXPECT_STREQ(m.name, c.name);
     EXPECT_STREQ(m.atmes, c.atmes);

@@ -7,6 +7,7 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
+#include "program/reset.h"
 #include "turn/statistics.h"
 
 namespace vonde {
@@ -14,8 +15,8 @@ namespace {
 
 class Decide : public ::testing::Test {
  protected:
-  void SetUp() override { reset_game_state(); }
-  void TearDown() override { reset_game_state(); }
+  void SetUp() override { reset_game(); }
+  void TearDown() override { reset_game(); }
 
   // How many random draws `roll` takes after seeding with `seed`: the values that follow it
   // are found in a fresh run of the same seed.
@@ -65,7 +66,7 @@ TEST_F(Decide, EachRollIsBookedForTheRollerAndTheRound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "player " << c.player << ", round " << c.round);
-    reset_game_state();
+    reset_game();
     curpla = uint8_t(c.player);
     thisturn = int16_t(c.round);
     attack_history[c.player][c.round] = 10;

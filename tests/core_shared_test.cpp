@@ -4,8 +4,10 @@
 
 #include "core/game_state.h"
 #include "core/shared.h"
+#include "screen/pictures.h"
 #include "platform/headless.h"
 #include "platform/system.h"
+#include "program/reset.h"
 
 namespace vonde {
 namespace {
@@ -55,7 +57,7 @@ TEST(GameState, ResetGivesEveryStartValue) {
   strength_history[1][2] = tree_history[2][3] = attack_history[4][49] = luck_history[4] = 8;
   mondata_read = 1;
 
-  reset_game_state();
+  reset_game();
 
   for (int x = 0; x < MAX_BOARD; ++x)
     for (int y = 0; y < MAX_BOARD; ++y) EXPECT_EQ(sq[x][y].land + sq[x][y].whatside, 0);

@@ -1053,7 +1053,7 @@ class EverySpell : public ::testing::Test {
 
   void SetUp() override {
     hb = &use_headless();
-    reset_game_state();
+    reset_game();
     LaunchOptions& o = launch_options();
     o = LaunchOptions{};
     o.quick = true;
@@ -1076,7 +1076,7 @@ class EverySpell : public ::testing::Test {
     set_data_dir(old_dir_);
     clear_forced_seed();
     launch_options() = LaunchOptions{};
-    reset_game_state();
+    reset_game();
   }
 
   int run() {

@@ -68,7 +68,7 @@ class GameTest : public ::testing::Test {
 
   void SetUp() override {
     hb = &use_headless();
-    reset_game_state();
+    reset_game();
     launch_options() = LaunchOptions{};
     launch_options().quick = true;
     force_seed(1234);
@@ -85,7 +85,7 @@ class GameTest : public ::testing::Test {
     watch = nullptr;
     clear_forced_seed();
     launch_options() = LaunchOptions{};
-    reset_game_state();
+    reset_game();
   }
 
   int run(const std::vector<std::string>& args = {}) {

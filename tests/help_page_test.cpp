@@ -25,8 +25,7 @@ class HelpPage : public ::testing::Test {
 
   void SetUp() override {
     hb = &use_headless();
-    reset_game_state();
-    reset_graphics();
+    reset_game();
     old_dir = data_dir();
     set_data_dir(VONDE_TEST_DATA_DIR);
     ::testing::internal::CaptureStdout();
@@ -48,7 +47,7 @@ class HelpPage : public ::testing::Test {
     s.reset();
     m.reset();
     set_data_dir(old_dir);
-    reset_game_state();
+    reset_game();
   }
 };
 
@@ -79,7 +78,7 @@ TEST_F(HelpPage, DrawsThePageWaitsForAKeyAndKeepsIt) {
   EXPECT_EQ(pixel(149, 250), 2) << "the board around it";
 
   // The logo halves, enlarged twice.
-  for (auto [pic, left] : {std::pair{s->loga, 174}, {s->logb, 238}})
+  for (auto [pic, left] : {std::pair{s->loga.get(), 174}, {s->logb.get(), 238}})
     for (int i = 0; i < PICTURE_BYTES; i += 29) {
       if (pic[i] == 255) continue;
       EXPECT_EQ(pixel(left + 2 * (i % 32) + 1, 110 + 2 * (i / 32) + 1), pic[i] == 254 ? 0 : pic[i]);

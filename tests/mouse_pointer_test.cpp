@@ -50,7 +50,7 @@ class MousePointer : public ::testing::Test {
   }
   void TearDown() override {
     folder.close();
-    reset_game_state();
+    reset_game();
   }
 
   void write(const std::string& name, const Picture& p) { test::write_file(dir / name, p); }
@@ -234,7 +234,7 @@ TEST_F(MousePointer, BitmapoffWithThePictureOffPutsNothingBack) {
 }
 
 TEST_F(MousePointer, PictureChoicesAndTheMirroredCreature) {
-  tile[7] = creature.data();
+  tile[7] = test::new_picture([&](int c, int r) { return creature[r * 32 + c]; });
   mon[0][2].graphic = 7;
   mon[1][3].graphic = 7;
   struct Case {
@@ -277,7 +277,7 @@ TEST_F(MousePointer, PictureChoicesAndTheMirroredCreature) {
   EXPECT_EQ(px(116, 84), 40);
   EXPECT_EQ(px(85, 115), 41);
   p->bitmapoff();
-  tile[7] = nullptr;
+  tile[7].reset();
 }
 
 TEST_F(MousePointer, WithoutAMousePlayIsByKeysAlone) {

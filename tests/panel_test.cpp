@@ -61,7 +61,7 @@ class Panel : public ::testing::Test {
   void TearDown() override {
     panel.reset();
     folder.close();
-    reset_game_state();
+    reset_game();
   }
 
   void write(const std::string& name, const Picture& p) { test::write_file(dir / name, p); }
@@ -96,9 +96,9 @@ TEST_F(Panel, ConstructionPrintsItsLineAndReadsTheThreePictures) {
   std::string printed;
   screenmsgs& p = make(&printed);
   EXPECT_EQ(printed, "Checking screen...\n");
-  EXPECT_EQ(Picture(p.loga, p.loga + PICTURE_BYTES), a);
-  EXPECT_EQ(Picture(p.logb, p.logb + PICTURE_BYTES), b);
-  EXPECT_EQ(Picture(p.logsp, p.logsp + PICTURE_BYTES), sp);
+  EXPECT_EQ(Picture(p.loga.get(), p.loga.get() + PICTURE_BYTES), a);
+  EXPECT_EQ(Picture(p.logb.get(), p.logb.get() + PICTURE_BYTES), b);
+  EXPECT_EQ(Picture(p.logsp.get(), p.logsp.get() + PICTURE_BYTES), sp);
 }
 
 TEST_F(Panel, AMissingOrShortPictureEndsWithOneLineAndStatusOne) {

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 struct Expected {
   std::string name;
-  uint8_t** entry;
+  Block* entry;
 };
 
 // The board pictures and their entries, in reading order.
@@ -26,7 +26,7 @@ const std::vector<Expected>& board_pictures() {
     const char* creatures[] = {"bat", "behold", "warrior", "skelly", "hydra", "goblin", "rdrag",
                                "spec", "lich", "gdrag", "nema", "lion", "gnome", "wolf",
                                "gryphon", "mantic", "centaur", "eagle", "giant", "sala", "mutant"};
-    auto add = [&](const std::string& n, uint8_t** e) { v.push_back({n + ".dat", e}); };
+    auto add = [&](const std::string& n, Block* e) { v.push_back({n + ".dat", e}); };
     for (int i = 0; i < 21; ++i) add(creatures[i], &tile[2 + i]);
     add("arch", &tile[24]);
     add("ghost", &tile[25]);
@@ -102,7 +102,7 @@ TEST_F(PictureLoading, EachFileFillsExactlyItsEntry) {
     const Expected& e = board_pictures()[k];
     SCOPED_TRACE(e.name);
     ASSERT_NE(*e.entry, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(*e.entry, *e.entry + PICTURE_BYTES), content_of(k));
+    EXPECT_EQ(std::vector<uint8_t>(e.entry->get(), e.entry->get() + PICTURE_BYTES), content_of(k));
     for (const uint8_t* p : seen) EXPECT_NE(p, *e.entry) << "two files share one block";
     seen.push_back(*e.entry);
   }
@@ -114,11 +114,11 @@ TEST_F(PictureLoading, AllocatesOnceAndReloadsIntoTheSameBlocks) {
   uint8_t* first_start = start;
   write("hat3.dat", content_of(7));
   readingfx();
-  EXPECT_EQ(tile[1], first_tile);
-  EXPECT_EQ(start, first_start);
-  EXPECT_EQ(std::vector<uint8_t>(tile[1], tile[1] + PICTURE_BYTES), content_of(7));
+  EXPECT_EQ(tile[1].get(), first_tile);
+  EXPECT_EQ(start.get(), first_start);
+  EXPECT_EQ(std::vector<uint8_t>(tile[1].get(), tile[1].get() + PICTURE_BYTES), content_of(7));
   release_pictures();
-  EXPECT_EQ(tile[1], nullptr);
+  EXPECT_EQ(tile[1].get(), nullptr);
   EXPECT_EQ(sparks, nullptr);
   EXPECT_EQ(shroom[7], nullptr);
 }
@@ -129,7 +129,7 @@ TEST_F(PictureLoading, ReadsTheFilesInTableOrder) {
   const auto& table = board_pictures();
   for (size_t gone = 0; gone < table.size(); ++gone) {
     SCOPED_TRACE(table[gone].name);
-    for (const Expected& e : table) std::fill(*e.entry, *e.entry + PICTURE_BYTES, uint8_t(0xEE));
+    for (const Expected& e : table) std::fill(e.entry->get(), e.entry->get() + PICTURE_BYTES, uint8_t(0xEE));
     fs::rename(dir_ / table[gone].name, dir_ / "aside");
     auto [status, out] = expect_exit([] { readingfx(); });
     fs::rename(dir_ / "aside", dir_ / table[gone].name);

@@ -36,9 +36,7 @@ class PlayTest : public ::testing::Test {
 
   void SetUp() override {
     hb = &use_watched();
-    reset_game_state();
-    reset_graphics();
-    reset_cycleballs();
+    reset_game();
     seed_random(1);
     // Blank pointer and panel pictures: neither draws over the board.
     folder_.open("play");
@@ -65,8 +63,7 @@ class PlayTest : public ::testing::Test {
     drop_pointer_and_panel();
     release_pictures();
     folder_.close();
-    reset_game_state();
-    reset_graphics();
+    reset_game();
   }
 
   // Puts a creature of `kind` (255 the wizard) into slot `slot` of player `p` on (x, y),

@@ -160,6 +160,7 @@ TEST_P(RandomPlay, NothingAPlayerPressesBreaksTheGame) {
     if (games) {
       release_pictures();
       reset_game_state();
+      reset_cycleballs();
       force_seed(std::get<3>(GetParam()) + 1000u * unsigned(games));
       outside_w = outside_h = -1;
       begun = false;

@@ -52,7 +52,6 @@ std::array<Pulse, PLAYER_SLOTS> run_pulse(int calls, int& lowest, int& highest) 
 
 TEST(Cycleballs, PulsesBetweenMinusOneAndThirtyOneTowardsEachPlayersSide) {
   test::fresh_headless();
-  reset_cycleballs();
   players = 4;
   const int16_t scores[4] = {0, 5, 100, -100};
   for (int i = 0; i < 4; ++i) alignment[i] = scores[i];
@@ -82,7 +81,6 @@ TEST(Cycleballs, PulsesBetweenMinusOneAndThirtyOneTowardsEachPlayersSide) {
 
 TEST(Cycleballs, OnlyThePlayersInTheGameHaveTheirEntrySet) {
   test::fresh_headless();
-  reset_cycleballs();
   players = 2;
   setrgbpalette(249, 1, 2, 3);
   setrgbpalette(250, 4, 5, 6);
@@ -98,7 +96,6 @@ class Selection : public ::testing::Test {
  protected:
   void SetUp() override {
     hb = &test::fresh_headless();
-    reset_cycleballs();
     // Blank pointer and panel pictures, so that neither object draws over the board.
     folder.open("selection");
     test::write_blank(folder.dir, test::POINTER_AND_PANEL_PICTURES);
@@ -113,9 +110,8 @@ class Selection : public ::testing::Test {
     hb->on_idle = nullptr;
     test::drop_pointer_and_panel();
     folder.close();
-    terrt[1] = nullptr;
-    reset_game_state();
-    reset_graphics();
+    terrt[1].reset();
+    reset_game();
   }
 
   // Events handed over one per idle step, each once the last was taken.
@@ -143,9 +139,7 @@ TEST_F(Selection, AKeyWithoutAClickLeavesTheTargetAndTheView) {
 
 TEST_F(Selection, EachClickMovesTheTargetRelativeToTheViewItLandedIn) {
   // A wall picture marks square (11, 12), where the target ends.
-  std::array<uint8_t, PICTURE_BYTES> wall;
-  wall.fill(33);
-  terrt[1] = wall.data();
+  terrt[1] = test::new_picture([](int, int) -> uint8_t { return 33; });
   sq[11][12].land = LAND_WALL;
   drawmap(10, 10);
   uint8_t tx = 10, ty = 10;  // the flying move's unsigned pair

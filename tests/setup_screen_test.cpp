@@ -65,7 +65,7 @@ class SetupScreen : public ::testing::Test {
     release_pictures();
     data.close();
     events.clear();
-    reset_game_state();
+    reset_game();
   }
 
   // Makes the pointer and loads the pictures as the start-up does, then runs the screen.

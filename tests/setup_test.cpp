@@ -6,6 +6,7 @@
 #include "core/game_state.h"
 #include "core/options.h"
 #include "core/random.h"
+#include "program/reset.h"
 #include "program/setup.h"
 
 namespace vonde {
@@ -13,12 +14,12 @@ namespace {
 
 class Setup : public ::testing::Test {
  protected:
-  void SetUp() override { reset_game_state(); }
-  void TearDown() override { reset_game_state(); }
+  void SetUp() override { reset_game(); }
+  void TearDown() override { reset_game(); }
 
   // A new game as --quick makes it.
   void new_game(uint32_t seed, int names, int players, int w, int h, bool equal) {
-    reset_game_state();
+    reset_game();
     seed_random(seed);
     LaunchOptions o;
     o.players = players;
@@ -51,7 +52,7 @@ TEST_F(Setup, QuickDefaultsAsThePlayButtonsSetThem) {
     EXPECT_EQ(pgraph[p], g == 2 ? 23 : g);
   }
 
-  reset_game_state();
+  reset_game();
   EXPECT_EQ(quick_setup(3, o), 0);
   EXPECT_EQ(players, 3) << "the number of names given";
   o.players = 4;
@@ -159,7 +160,7 @@ TEST_F(Setup, OrbCentreIsTheStartSquareAndTheLaterOrbWins) {
 }
 
 TEST_F(Setup, WithoutOrbsNoOrbSquares) {
-  reset_game_state();
+  reset_game();
   seed_random(4);
   LaunchOptions o;
   quick_setup(2, o);
@@ -173,7 +174,7 @@ TEST_F(Setup, EqualPlayGivesEveryWizardTheSharedBook) {
   // The shared book is drawn before the wizards, whether used or not: its draws come right
   // after the mirkwoods and the grass.
   for (uint32_t seed : {2u, 8u, 31u}) {
-    reset_game_state();
+    reset_game();
     LaunchOptions o;
     o.players = 3;
     seed_random(seed);

@@ -36,9 +36,7 @@ class BookTest : public ::testing::Test {
 
   void SetUp() override {
     hb = &use_headless();
-    reset_game_state();
-    reset_graphics();
-    reset_cycleballs();
+    reset_game();
     seed_random(1);
     folder_.open("book");
     write_blank(folder_.dir, POINTER_AND_PANEL_PICTURES);
@@ -64,8 +62,7 @@ class BookTest : public ::testing::Test {
     hb->on_idle = nullptr;
     drop_pointer_and_panel();
     folder_.close();
-    reset_game_state();
-    reset_graphics();
+    reset_game();
   }
 
   static void wizard(int p, int x, int y) { put_wizard(p, x, y); }

@@ -134,7 +134,7 @@ const std::map<int, uint32_t>& seeds_by_draw() {
 }
 
 TEST(Calcspell, ThresholdsByDifficultyAndAlignment) {
-  reset_game_state();
+  reset_game();
   ASSERT_EQ(seeds_by_draw().size(), 1000u);
   const int products[] = {-299, -150, 0, 150, 300};
   const int thresholds[7][5] = {
@@ -164,7 +164,7 @@ TEST(Calcspell, ThresholdsByDifficultyAndAlignment) {
 }
 
 TEST(Calcspell, LuckMovesWithTheHalfOfTheRollForTheCurrentPlayer) {
-  reset_game_state();
+  reset_game();
   curpla = 2;
   struct Case {
     int r, luck;

@@ -26,22 +26,20 @@ class SpellTest : public ::testing::Test {
   static constexpr uint8_t OUTSIDE = 99;  // marks squares of sq beyond the board
 
   WatchedBackend* hb = nullptr;
-  std::array<std::array<uint8_t, PICTURE_BYTES>, 1 + 1 + 26 + 6 + 8 + 8> pics;
 
   void SetUp() override {
     hb = &use_watched();
-    reset_game_state();
-    reset_graphics();
+    reset_game();
     s.reset();
     m.reset();
-    for (auto& p : pics) p.fill(255);
-    int n = 0;
-    start = pics[n++].data();
-    sparks = pics[n++].data();
-    for (auto& e : tile) e = pics[n++].data();
-    for (auto& e : ball) e = pics[n++].data();
-    for (auto& e : terrt) e = pics[n++].data();
-    for (auto& e : shroom) e = pics[n++].data();
+    // Pictures that draw nothing in every store.
+    const auto clear = [](int, int) -> uint8_t { return 255; };
+    start = new_picture(clear);
+    sparks = new_picture(clear);
+    for (auto& e : tile) e = new_picture(clear);
+    for (auto& e : ball) e = new_picture(clear);
+    for (auto& e : terrt) e = new_picture(clear);
+    for (auto& e : shroom) e = new_picture(clear);
     players = 2;
     width = height = 15;
     maxmon = 29;
@@ -60,13 +58,7 @@ class SpellTest : public ::testing::Test {
     moves = 2;
   }
   void TearDown() override {
-    start = sparks = nullptr;
-    for (auto& e : tile) e = nullptr;
-    for (auto& e : ball) e = nullptr;
-    for (auto& e : terrt) e = nullptr;
-    for (auto& e : shroom) e = nullptr;
-    reset_game_state();
-    reset_graphics();
+    reset_game();
   }
 
   static void wizard(int p, int x, int y) { put_wizard(p, x, y); }

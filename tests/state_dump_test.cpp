@@ -5,6 +5,7 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
+#include "program/reset.h"
 #include "program/setup.h"
 #include "program/state_dump.h"
 #include "platform/system.h"
@@ -15,7 +16,7 @@ namespace {
 using nlohmann::json;
 
 TEST(StateDump, EveryGlobalUnderItsNameInItsOwnWidth) {
-  reset_game_state();
+  reset_game();
   seed_random(3);
   LaunchOptions o;
   o.board_w = 12;
@@ -68,7 +69,7 @@ TEST(StateDump, EveryGlobalUnderItsNameInItsOwnWidth) {
   EXPECT_EQ(w.size(), 22u) << "every field of the record";
   EXPECT_EQ(j["mon"][3][29]["name"], "");
   set_state_dumper(nullptr);
-  reset_game_state();
+  reset_game();
 }
 
 }  // namespace

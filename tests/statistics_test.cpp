@@ -4,6 +4,7 @@
 
 #include "core/game_state.h"
 #include "creatures/catalogue.h"
+#include "program/reset.h"
 #include "turn/statistics.h"
 
 namespace vonde {
@@ -12,13 +13,13 @@ namespace {
 class Statistics : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_game_state();
+    reset_game();
     players = 2;
     width = height = 15;
     for (auto& column : sq)
       for (square& q : column) q.whatside = q.whose = NOBODY;
   }
-  void TearDown() override { reset_game_state(); }
+  void TearDown() override { reset_game(); }
   void tree(int x, int y, uint8_t owner) {
     sq[x][y].land = LAND_TREES;
     sq[x][y].whose = owner;

@@ -56,7 +56,7 @@ class StatsFile : public ::testing::Test {
 
   void SetUp() override {
     use_headless();
-    reset_game_state();
+    reset_game();
     old_dir = data_dir();
     dir = fs::temp_directory_path() /
           ("vonde_stats_" + std::to_string(::getpid()) + "_" +
@@ -68,7 +68,7 @@ class StatsFile : public ::testing::Test {
   void TearDown() override {
     set_data_dir(old_dir);
     fs::remove_all(dir);
-    reset_game_state();
+    reset_game();
   }
 
   void write(const Bytes& b) {

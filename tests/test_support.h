@@ -20,11 +20,13 @@
 
 #include "core/game_state.h"
 #include "creatures/catalogue.h"
+#include "program/reset.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/input_source.h"
 #include "platform/system.h"
+#include "screen/orb_pulse.h"
 #include "screen/panel.h"
 #include "screen/pictures.h"
 
@@ -35,8 +37,7 @@ namespace fs = std::filesystem;
 // The headless back end with a fresh game state and a fresh screen.
 inline HeadlessBackend& fresh_headless() {
   HeadlessBackend& hb = use_headless();
-  reset_game_state();
-  reset_graphics();
+  reset_game();
   return hb;
 }
 
@@ -156,9 +157,10 @@ inline void clear_board(uint8_t land = LAND_GROUND) {
     for (int y = 0; y < MAX_BOARD; ++y) sq[x][y] = {land, NOBODY, 0, NOBODY};
 }
 
-// A picture for the stores, pixel by pixel; release_pictures() frees it.
-inline uint8_t* new_picture(const std::function<uint8_t(int col, int row)>& pixel) {
-  uint8_t* p = new uint8_t[PICTURE_BYTES];
+// A picture for the stores, pixel by pixel.
+inline std::unique_ptr<uint8_t[]> new_picture(
+    const std::function<uint8_t(int col, int row)>& pixel) {
+  std::unique_ptr<uint8_t[]> p(new uint8_t[PICTURE_BYTES]);
   for (int i = 0; i < PICTURE_BYTES; ++i) p[i] = pixel(i % 32, i / 32);
   return p;
 }

@@ -105,8 +105,7 @@ class TurnTest : public ::testing::Test {
     drop_pointer_and_panel();
     release_pictures();
     folder_.close();
-    reset_game_state();
-    reset_graphics();
+    reset_game();
   }
 
   void write(const std::string& name, const std::string& bytes) { write_file(dir / name, bytes); }

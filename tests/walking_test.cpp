@@ -406,7 +406,7 @@ TEST(Adjust, OffTheBoardAsSignedBytes) {
   } cases[] = {{0, 0, 0}, {14, 19, 0}, {15, 0, 1}, {0, 20, 1}, {255, 3, 1}, {3, 255, 1},
                {200, 200, 1}, {29, 29, 1}};
   for (const Case& c : cases) EXPECT_EQ(adjust(&c.x, &c.y), c.off) << int(c.x) << "," << int(c.y);
-  reset_game_state();
+  reset_game();
 }
 
 // The keys of a creature's turn reach the moves, in the game itself.

@@ -21,6 +21,7 @@
 #include "platform/headless.h"
 #include "platform/runner.h"
 #include "platform/system.h"
+#include "program/reset.h"
 #include "screen/pictures.h"
 
 namespace vonde {
@@ -124,7 +125,7 @@ TEST_F(WholeGame, WhenEveryWizardDiesItIsLunacy) {
     }
   };
 
-  reset_game_state();
+  reset_game();
   LaunchOptions& o = launch_options();
   o = LaunchOptions{};
   o.quick = true;
@@ -148,7 +149,7 @@ TEST_F(WholeGame, WhenEveryWizardDiesItIsLunacy) {
   set_data_dir(old_dir);
   clear_forced_seed();
   launch_options() = LaunchOptions{};
-  reset_game_state();
+  reset_game();
 
   ASSERT_EQ(status, 0) << "the script fits the game";
   EXPECT_TRUE(shots({"devoured", "death_window_0", "death_window_1", "lunacy", "luck", "trees",

@@ -6,10 +6,10 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "core/shared.h"
 #include "platform/graphics.h"
 #include "play/combat.h"
 #include "screen/board_view.h"
+#include "screen/orb_pulse.h"
 #include "screen/panel.h"
 #include "screen/animations.h"
 #include "sound/beeps.h"

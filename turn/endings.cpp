@@ -8,12 +8,12 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "core/shared.h"
 #include "frontend/quitting.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "screen/board_view.h"
+#include "screen/orb_pulse.h"
 #include "screen/panel.h"
 #include "screen/pictures.h"
 #include "sound/beeps.h"
@@ -48,10 +48,7 @@ void chart_heading(const char* label, const char* label2) {
   text(70, 130, label2);
 }
 
-const uint8_t* wizard_picture(int p) {
-  uint8_t g = mon[p][0].graphic;
-  return g < 26 ? tile[g] : nullptr;
-}
+const uint8_t* wizard_picture(int p) { return picture_of(mon[p][0]); }
 
 // What became of a creature, as the winner's army row says it.
 const char* fate(uint8_t status) {
@@ -84,7 +81,7 @@ void army_row(int p) {
   for (int i = 1; i < n; ++i) {
     const monster& c = mon[p][i];
     const int x = left + 64 * (i - 1);
-    big(x, 240, c.graphic < 26 ? tile[c.graphic] : nullptr, 2, pcol[p]);
+    big(x, 240, picture_of(c), 2, pcol[p]);
     setcolor(TEXT_GREY);
     if (const char* f = fate(c.status)) text(x, 304, f);
   }
