@@ -9,7 +9,7 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/seats.h"
-#include "program/setup.h"
+#include "frontend/setup_settings.h"
 #include "core/shared.h"
 #include "frontend/quitting.h"
 #include "screen/mouse.h"

@@ -6,6 +6,7 @@
 #include "core/game_state.h"
 #include "core/options.h"
 #include "core/random.h"
+#include "frontend/setup_settings.h"
 #include "program/reset.h"
 #include "program/setup.h"
 
