@@ -14,8 +14,9 @@
 #include "screen/board_view.h"
 #include "screen/orb_pulse.h"
 #include "sound/beeps.h"
-#include "spells/spell_book.h"
 #include "spells/spell_effects.h"
+#include "spells/spell_list.h"
+#include "spells/spell_numbers.h"
 
 namespace vonde {
 
@@ -60,19 +61,10 @@ void adjacenttarget(int8_t& tgx, int8_t& tgy) {
   getadj(&tgx, &tgy);
 }
 
-// The summons of one creature next to the caster: the colour of the prompt.
-int summon_prompt_colour(int which) {
-  switch (which) {
-    case 37: return 12;
-    case 46: case 50: return 13;
-    case 47: return 2;
-    default: return which == 41 || which >= 51 || which == 45 ? 14 : 7;
-  }
-}
-
+// The summons of one creature next to the caster.
 void summon_one(int which, int real, int st, int8_t tgx, int8_t tgy, const char* side) {
-  setcolor(summon_prompt_colour(which));
-  spelltext(400, which == 47 ? "Where, begorrah?" : side);
+  setcolor(summons_colour(which));
+  spelltext(400, which == SPELL_CALL_SIDHE ? "Where, begorrah?" : side);
   adjacenttarget(tgx, tgy);
   summoncreature(which, real, st, tgx, tgy);
 }
@@ -98,13 +90,13 @@ void enchantment(int which, int8_t tgx, int8_t tgy) {
   spelltext(400, prompts[which]);
   freetarget(tgx, tgy);
   switch (which) {
-    case 5: strengthspell(tgx, tgy); break;
-    case 6: heroismspell(tgx, tgy); break;
-    case 7: raisedeadspell(tgx, tgy); break;
-    case 14: weaknessspell(tgx, tgy); break;
-    case 15: hastespell(tgx, tgy); break;
-    case 16: flyspell(tgx, tgy); break;
-    case 17: shieldspell(tgx, tgy); break;
+    case SPELL_STRENGTH: strengthspell(tgx, tgy); break;
+    case SPELL_HEROISM: heroismspell(tgx, tgy); break;
+    case SPELL_RAISE_DEAD: raisedeadspell(tgx, tgy); break;
+    case SPELL_WEAKNESS: weaknessspell(tgx, tgy); break;
+    case SPELL_HASTE: hastespell(tgx, tgy); break;
+    case SPELL_FLY: flyspell(tgx, tgy); break;
+    case SPELL_SHIELD: shieldspell(tgx, tgy); break;
   }
 }
 
@@ -112,12 +104,12 @@ void enchantment(int which, int8_t tgx, int8_t tgy) {
 void planting(int which, int8_t tgx, int8_t tgy) {
   int colour = 2;
   const char* prompt = "Plant trees where?";
-  if (which == 10) prompt = "Build walls where?";
-  if (which == 23) colour = 6, prompt = "Plant grass where?";
-  if (which == 25) colour = 8, prompt = "Afflict what places?";
+  if (which == SPELL_CREATE_WALLS) prompt = "Build walls where?";
+  if (which == SPELL_CREATE_GRASS) colour = 6, prompt = "Plant grass where?";
+  if (which == SPELL_CREATE_MIRKWOOD) colour = 8, prompt = "Afflict what places?";
   setcolor(colour);
   spelltext(370, prompt);
-  if (which == 23 || which == 25) drawmap(int8_t(curx), int8_t(cury));
+  if (which == SPELL_CREATE_GRASS || which == SPELL_CREATE_MIRKWOOD) drawmap(int8_t(curx), int8_t(cury));
   const int8_t cx = int8_t(caster().x), cy = int8_t(caster().y);
   for (int i = 0; i < 6; ++i) {
     aimedtarget(tgx, tgy, true,
@@ -244,13 +236,13 @@ int castspell(int which, int real) {
   settextstyle(0, 0, 1);
   const int8_t cx = tgx, cy = tgy;
 
-  if (which >= 30) {
+  if (which >= SPELL_MIRROR) {
     m->bitmapoff();
-    if (which <= 58) {
-      if (which == 30) mirror(tgx, tgy);
-      else if (which == 42) callminions(st);
-      else if (which == 43) summonspell(st);
-      else if (which == 44) summonnema(st);
+    if (which <= SPELL_CALL_HYDRA) {
+      if (which == SPELL_MIRROR) mirror(tgx, tgy);
+      else if (which == SPELL_CALL_MINIONS) callminions(st);
+      else if (which == SPELL_SUMMON) summonspell(st);
+      else if (which == SPELL_SUMMON_NEMA) summonnema(st);
       else summon_one(which, real, st, tgx, tgy, side);
     } else {
       m->bitmapon(POINTER_SPELL, pcol[curpla]);
@@ -259,16 +251,24 @@ int castspell(int which, int real) {
     }
   } else {
     switch (which) {
-      case 0:
+      case SPELL_USED:
         spelltext(400, "You do nowt.");
         downbip(2);
         break;
-      case 1: case 3: case 4: missilespell(which); break;
-      case 2: chaosspell(); break;
-      case 5: case 6: case 7: case 14: case 15: case 16: case 17:
+      case SPELL_FIREBALL:
+      case SPELL_MAGIC_ARROW:
+      case SPELL_PSIONIC_RAY: missilespell(which); break;
+      case SPELL_CHAOS: chaosspell(); break;
+      case SPELL_STRENGTH:
+      case SPELL_HEROISM:
+      case SPELL_RAISE_DEAD:
+      case SPELL_WEAKNESS:
+      case SPELL_HASTE:
+      case SPELL_FLY:
+      case SPELL_SHIELD:
         enchantment(which, tgx, tgy);
         break;
-      case 8:
+      case SPELL_CREATE_FOREST:
         setcolor(2);
         spelltext(370, "Put forest where?");
         freetarget(tgx, tgy);
@@ -276,14 +276,17 @@ int castspell(int which, int real) {
         setcolor(2);
         createforest(tgx, tgy);
         break;
-      case 9: case 10: case 23: case 25: planting(which, tgx, tgy); break;
-      case 11:
+      case SPELL_CREATE_TREES:
+      case SPELL_CREATE_WALLS:
+      case SPELL_CREATE_GRASS:
+      case SPELL_CREATE_MIRKWOOD: planting(which, tgx, tgy); break;
+      case SPELL_BLAST:
         setcolor(4);
         spelltext(370, "Aim the blast!");
         freetarget(tgx, tgy);
         blastspell(tgx, tgy);
         break;
-      case 12:
+      case SPELL_CHARM:
         setcolor(11);
         spelltext(360, "Where to beam your");
         spelltext(370, "charismatic smile?");
@@ -291,22 +294,22 @@ int castspell(int which, int real) {
                     [&](int8_t x, int8_t y) { return linesight(cx, cy, x, y) == 1; });
         charmspell(tgx, tgy);
         break;
-      case 13: reincarnatespell(); break;
-      case 18: swarmspell(); break;
-      case 19: manastormspell(); break;
-      case 20:
+      case SPELL_REINCARNATE: reincarnatespell(); break;
+      case SPELL_SWARM: swarmspell(); break;
+      case SPELL_MANA_STORM: manastormspell(); break;
+      case SPELL_SHOCKWAVE:
         setcolor(4);
         spelltext(370, "Aim the shockwave.");
         aimedtarget(tgx, tgy, false, [&](int8_t x, int8_t y) { return range(x, y, cx, cy) <= 8; });
         shockwavespell(tgx, tgy);
         break;
-      case 21:
+      case SPELL_CLONE:
         setcolor(7);
         spelltext(370, "Clone whom?");
         freetarget(tgx, tgy);
         clonespell(tgx, tgy);
         break;
-      case 22:
+      case SPELL_EARTHQUAKE:
         setcolor(6);
         spelltext(370, "Quake? Where?");
         aimedtarget(tgx, tgy, true, [&](int8_t x, int8_t y) { return range(x, y, cx, cy) <= 4; });
@@ -314,16 +317,16 @@ int castspell(int which, int real) {
         setcolor(6);
         earthquakespell(tgx, tgy);
         break;
-      case 24: polymorphspell(); break;
-      case 26: gift(tgx, tgy); break;
-      case 27: teleport(tgx, tgy); break;
-      case 28:
+      case SPELL_POLYMORPH_SELF: polymorphspell(); break;
+      case SPELL_GIFT: gift(tgx, tgy); break;
+      case SPELL_TELEPORT: teleport(tgx, tgy); break;
+      case SPELL_CURSE:
         setcolor(4);
         spelltext(370, "Aim the curse!");
         freetarget(tgx, tgy);
         cursespell(tgx, tgy);
         break;
-      case 29:
+      case SPELL_BLESS:
         setcolor(4);
         spelltext(370, "Bless what?");
         freetarget(tgx, tgy);

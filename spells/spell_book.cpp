@@ -16,6 +16,7 @@
 #include "screen/yinyang.h"
 #include "sound/beeps.h"
 #include "spells/casting.h"
+#include "spells/spell_list.h"
 
 namespace vonde {
 
@@ -99,10 +100,6 @@ constexpr SpellName true_sight = {"True Sight      \t\t", 78};
 constexpr int PANEL_BACKGROUND = 20;
 constexpr int PLAYER_NAME = 30;
 
-// The list's first row and the height of a row.
-constexpr int LIST_TOP = 95;
-constexpr int ROW = 10;
-
 // Every key waiting after the click is thrown away; "!" among them leaves at once.
 void drop_waiting_keys() {
   while (kbhit())
@@ -140,15 +137,6 @@ void screenmsgs::spells(monster thismonster) {
     outtextxy(482, LIST_TOP + ROW * i, name);
   }
 }
-
-int spellrow(int pointer_y, int entries) {
-  int row = (pointer_y - LIST_TOP) / ROW;  // C division: toward zero
-  if (row < 0) row = 0;
-  if (row > entries - 1) row = entries - 1;
-  return row;
-}
-
-void spellrowbox(int row) { rectangle(481, 94 + ROW * row, 639, 104 + ROW * row); }
 
 int spells() {
   monster& caster = mon[curpla][curmon];

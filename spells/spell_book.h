@@ -5,15 +5,9 @@
 
 #include <cstdint>
 
-namespace vonde {
+#include "spells/spell_numbers.h"
 
-// Spell numbers the code has to name.
-enum : uint8_t {
-  SPELL_USED = 0,  // an entry whose spell was cast
-  SPELL_GIFT = 26,
-  SPELL_TEA = 98,
-  SPELL_TRUE_SIGHT = 99,  // never leaves a wizard's book
-};
+namespace vonde {
 
 // The colour groups of the spell names; the summons of `evil` and `good` roll with their side.
 constexpr int SPELL_EVIL = 64;
@@ -37,11 +31,5 @@ void nospells();
 // The success roll of a summons of `difficulty` 1..7 for the side `align` (-1 evil, +1 good):
 // 1 when it fails, 0 when it works. Moves the current player's luck.
 int calcspell(int difficulty, int align);
-
-// The row of the spell list under the pointer's y, within 0..entries-1.
-int spellrow(int pointer_y, int entries);
-
-// The outline of row `row` of the spell list, drawn in the current write mode and colour.
-void spellrowbox(int row);
 
 }  // namespace vonde

@@ -37,6 +37,8 @@ void mirrorspell(int8_t tgx, int8_t tgy);
 // on (tgx, tgy) with its texts at 400 and 410 (50: 410 and 420). The "On what side?" prompt
 // is at 400 in the spell's prompt colour.
 void summoncreature(int which, int real, int st, int8_t tgx, int8_t tgy);
+// The prompt colour of summons `which` (31..41, 45..58); 7 for any other number.
+int summons_colour(int which);
 // What the book shows of a single-creature summons: the kind it calls, its difficulty (the
 // digit beside the name) and its side (-1 evil, 0 none, 1 good); false for any other spell.
 // A summons that never fails has difficulty 0.

@@ -12,6 +12,7 @@
 #include "screen/animations.h"
 #include "spells/spell_book.h"
 #include "spells/spell_effects.h"
+#include "spells/spell_numbers.h"
 #include "spells/spell_support.h"
 
 namespace vonde {
@@ -150,6 +151,11 @@ void mirrorspell(int8_t tgx, int8_t tgy) {
   tripbip(10);
 }
 
+int summons_colour(int which) {
+  const Summons* e = findsummons(which);
+  return e ? e->colour : 7;
+}
+
 void summoncreature(int which, int real, int st, int8_t tgx, int8_t tgy) {
   const Summons* e = findsummons(which);
   if (!e) return;
@@ -160,9 +166,9 @@ void summoncreature(int which, int real, int st, int8_t tgx, int8_t tgy) {
     lowbip(2);
     return;
   }
-  const int row = which == 50 ? 410 : 400;  // the mutant's lines sit one row lower
+  const int row = which == SPELL_CALL_SOMETHING ? 410 : 400;  // the mutant's lines sit lower
   if (real && fails(*e)) {
-    if (which != 50) eraseband(400, 410);
+    if (which != SPELL_CALL_SOMETHING) eraseband(400, 410);
     spelltext(row, e->fail[0]);
     if (e->fail[1]) spelltext(row + 10, e->fail[1]);
     lowbip(2);

@@ -15,6 +15,7 @@
 #include "spells/casting.h"
 #include "screen/animations.h"
 #include "spells/spell_effects.h"
+#include "spells/spell_numbers.h"
 #include "spells/spell_support.h"
 
 namespace vonde {
@@ -61,14 +62,14 @@ void rumble() {
 }  // namespace
 
 void missilespell(int which) {
-  setcolor(which == 3 ? 7 : 12);
+  setcolor(which == SPELL_MAGIC_ARROW ? 7 : 12);
   // Off before the panel is redrawn: the block kept under the pointer still shows the list.
   if (m) m->bitmapoff();
   if (s) {
     s->logo();
     s->boxes();
   }
-  const uint8_t kind = which == 1 ? 3 : which == 3 ? 1 : 2;
+  const uint8_t kind = which == SPELL_FIREBALL ? 3 : which == SPELL_MAGIC_ARROW ? 1 : 2;
   fire(1, kind);
 }
 
@@ -152,17 +153,17 @@ int plantspell(int which, int8_t tgx, int8_t tgy) {
   }
   drawmap(int8_t(curx), int8_t(cury));
   switch (which) {
-    case 9:
+    case SPELL_CREATE_TREES:
       q.land = LAND_TREES;
       q.whose = curpla;
       break;
-    case 10:
+    case SPELL_CREATE_WALLS:
       q.land = LAND_WALL;
       break;
-    case 23:
+    case SPELL_CREATE_GRASS:
       q.land = LAND_GRASS;
       break;
-    case 25:
+    case SPELL_CREATE_MIRKWOOD:
       q.land = LAND_MIRKWOODS;
       q.whose = 5;  // planted this round: it starts to devour only from the next
       break;
@@ -179,18 +180,18 @@ void plantdone(int which) {
   const char* closing;
   int colour = 2;
   switch (which) {
-    case 9:
+    case SPELL_CREATE_TREES:
       if (alignment[curpla] < 270) alignment[curpla] = int16_t(alignment[curpla] + 30);
       closing = "Trees all planted.";
       break;
-    case 10:
+    case SPELL_CREATE_WALLS:
       closing = "Walls all built.";
       break;
-    case 23:
+    case SPELL_CREATE_GRASS:
       colour = 6;
       closing = "Grass all planted.";
       break;
-    case 25:
+    case SPELL_CREATE_MIRKWOOD:
       if (alignment[curpla] > -270) alignment[curpla] = int16_t(alignment[curpla] - 30);
       colour = 8;
       closing = "Mirkwoods finished.";

@@ -1,0 +1,16 @@
+// The spell list on the panel, as the book and the gift show it: where its rows are.
+#pragma once
+
+namespace vonde {
+
+// The list's first row and the height of a row.
+constexpr int LIST_TOP = 95;
+constexpr int ROW = 10;
+
+// The row of the spell list under the pointer's y, within 0..entries-1.
+int spellrow(int pointer_y, int entries);
+
+// The outline of row `row` of the spell list, drawn in the current write mode and colour.
+void spellrowbox(int row);
+
+}  // namespace vonde
