@@ -1,5 +1,6 @@
 #include "screen/board_view.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/game_state.h"
@@ -69,10 +70,12 @@ void draw_land(const square& q, int px, int py) {
 
 int player_colour(int p) { return p >= 0 && p < PLAYER_SLOTS ? pcol[p] : FRAME_COLOUR; }
 
-void drawmap(int8_t centrex, int8_t centrey) {
-  if (m) m->bitmapoff();
-  for (int i = 0; i < 15; ++i)
-    for (int j = 0; j < 15; ++j)
+namespace {
+
+// The squares of the view from column c0 to c1 and row r0 to r1, and the frames over them.
+void drawsquares(int8_t centrex, int8_t centrey, int c0, int r0, int c1, int r1) {
+  for (int i = c0; i <= c1; ++i)
+    for (int j = r0; j <= r1; ++j)
       drawtile(int8_t(centrex + i - 7), int8_t(centrey + j - 7), centrex, centrey);
   setcolor(FRAME_COLOUR);
   rectangle(223, 223, 257, 257);
@@ -81,10 +84,25 @@ void drawmap(int8_t centrex, int8_t centrey) {
   if (right > 480) right = 480;
   int bottom = (height - centrey + 7) * 32;
   rectangle((7 - centrex) * 32, (7 - centrey) * 32, right, bottom);
+}
+
+}  // namespace
+
+void drawmap(int8_t centrex, int8_t centrey) {
+  if (m) m->bitmapoff();
+  drawsquares(centrex, centrey, 0, 0, 14, 14);
   if (m) {
     m->setbounds(centrex, centrey);
     m->bitmapon(cursor, player_colour(curpla));
   }
+}
+
+void drawviewpart(int left, int top, int right, int bottom) {
+  if (m) m->bitmapoff();
+  const int8_t cx = int8_t(curx), cy = int8_t(cury);
+  drawsquares(cx, cy, std::max(left, 0) / 32, std::max(top, 0) / 32, std::min(right / 32, 14),
+              std::min(bottom / 32, 14));
+  if (m) m->bitmapon(cursor, player_colour(curpla));
 }
 
 int drawtile(int8_t tilex, int8_t tiley, int8_t centrex, int8_t centrey) {

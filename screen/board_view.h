@@ -20,6 +20,10 @@ int player_colour(int p);
 // Redraws the whole view around (centrex, centrey), with the pointer taken off and put back.
 void drawmap(int8_t centrex, int8_t centrey);
 
+// The squares of the view around (curx, cury) that the screen rectangle touches, drawn again
+// with the view's frames, as drawmap would, with the pointer taken off and put back.
+void drawviewpart(int left, int top, int right, int bottom);
+
 // One square with its terrain and creature; 1 when the square is off the board, else 0.
 int drawtile(int8_t tilex, int8_t tiley, int8_t centrex, int8_t centrey);
 

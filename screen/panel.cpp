@@ -66,9 +66,26 @@ void prompt_box(int left, int top, int right, int bottom) {
   settextstyle(0, 0, 1);
 }
 
+// The combat box's inside, frame excluded.
+void clear_combat() { clear(483, 298, 636, 351); }
+
+// The combat box's fourth line: a message too long for it goes on over the row below, broken
+// at a space, so that every word shows whole inside the frame.
+void last_line(int colour, const std::string& t) {
+  constexpr size_t FITS = (636 - 486 + 2) / 8;  // a letter's last column is blank spacing
+  if (t.size() <= FITS) {
+    text(486, 330, colour, t);
+    return;
+  }
+  size_t cut = t.rfind(' ', FITS);
+  if (cut == std::string::npos || cut == 0) cut = FITS;
+  text(486, 330, colour, t.substr(0, cut));
+  text(486, 340, colour, t.substr(t[cut] == ' ' ? cut + 1 : cut, FITS));
+}
+
 // The first four lines of the combat box: who, what, whom.
 void combat_heading(const monster& attacker, const std::string& verb, const monster& defender) {
-  clear(486, 300, 635, 350);
+  clear_combat();
   text(486, 300, player_colour(attacker.whatside), field(attacker.name));
   text(486, 310, STATS, verb);
   text(486, 320, player_colour(defender.whatside), field(defender.name));
@@ -153,10 +170,11 @@ void screenmsgs::mecho(int player, int creature) {
   text(486, 220, STATS, "Defend strength: ");
   text(616, 220, STATS, number(c.defend));
   if (c.mshots) {
-    text(544, 230, STATS, "Range: ");
-    text(598, 230, STATS, number(c.range));
-    text(606, 230, STATS, "x");
-    text(614, 230, STATS, number(c.mshots));
+    // Set against the frame, a letter's width clear of "(undead)" and with the numbers run
+    // together with the "x", so that no number of digits overlaps its neighbour.
+    std::string range = "Range:" + number(c.range) + "x" + number(c.mshots);
+    if (undead_kind(c) && 637 - 8 * int(range.size()) < 486 + 8 * 9) range.erase(1, 4);  // "R:"
+    text(637 - 8 * int(range.size()), 230, STATS, range);
   }
   traits(c, 230);
 }
@@ -165,10 +183,10 @@ void screenmsgs::fecho(monster attacker, monster defender, int outcome) {
   settextstyle(0, 0, 1);
   combat_heading(attacker, field(attacker.atmes), defender);
   switch (outcome) {
-    case BLOW_SLAIN: text(486, 330, 4, field(attacker.diemes)); break;
-    case BLOW_WITHSTOOD: text(486, 330, STATS, field(attacker.defmes)); break;
-    case BLOW_ALREADY_SHADE: text(486, 330, 5, "but a little late..."); break;
-    case BLOW_UNDEAD_DEFENDER: text(486, 330, 10, "who's already died..."); break;
+    case BLOW_SLAIN: last_line(4, field(attacker.diemes)); break;
+    case BLOW_WITHSTOOD: last_line(STATS, field(attacker.defmes)); break;
+    case BLOW_ALREADY_SHADE: last_line(5, "but a little late..."); break;
+    case BLOW_UNDEAD_DEFENDER: last_line(10, "who's already died..."); break;
     default: break;
   }
 }
@@ -180,12 +198,12 @@ void screenmsgs::shecho(monster attacker, monster defender, int outcome, int kin
   if (verb.size() <= 2) verb = "shoots at";
   combat_heading(attacker, verb, defender);
   switch (outcome) {
-    case SHOT_HIT_TREE: text(486, 330, STATS, "but hits a tree."); break;
-    case SHOT_DODGED: text(486, 330, 5, "who dodges."); break;
+    case SHOT_HIT_TREE: last_line(STATS, "but hits a tree."); break;
+    case SHOT_DODGED: last_line(5, "who dodges."); break;
     case SHOT_KILLED: {
       static const char* const deaths[] = {"and grins nastily.", "transfixing it.",
                                            "frying it's brain.", "disintegrating it!"};
-      if (kind >= 0 && kind < 4) text(486, 330, 4, deaths[kind]);
+      if (kind >= 0 && kind < 4) last_line(4, deaths[kind]);
       break;
     }
     default: break;
@@ -194,7 +212,7 @@ void screenmsgs::shecho(monster attacker, monster defender, int outcome, int kin
 
 void screenmsgs::trecho(monster attacker, int chopped) {
   settextstyle(0, 0, 1);
-  clear(486, 300, 635, 350);
+  clear_combat();
   const int own = player_colour(attacker.whatside);
   text(486, 300, own, field(attacker.name));
   if (!chopped) {
@@ -208,7 +226,9 @@ void screenmsgs::trecho(monster attacker, int chopped) {
 
 void screenmsgs::recho(int8_t sqx, int8_t sqy) {
   settextstyle(0, 0, 1);
-  clear(486, 400, 637, 475);
+  // All inside the yellow frame, which stands one column right of the panel's own: that
+  // column's corners would stay in the panel frame's colour.
+  clear(483, 398, 637, 478);
   setcolor(SQUARE_BOX);
   rectangle(482, 397, 638, 479);
   text(486, 400, HEADING, "Square: ");
@@ -266,11 +286,15 @@ void screenmsgs::recho(int8_t sqx, int8_t sqy) {
 }
 
 void screenmsgs::usespace() {
+  // The larger keypad notice would show round the edges of this box.
+  if (keys_notice) drawviewpart(200, 305, 335, 327);
+  keys_notice = false;
   prompt_box(190, 310, 330, 322);
   outtextxy(195, 312, "Press space...");
 }
 
 void screenmsgs::usekeys() {
+  keys_notice = true;
   prompt_box(200, 305, 335, 327);
   outtextxy(210, 307, "Use keypad to");
   outtextxy(210, 317, "select a square.");

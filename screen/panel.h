@@ -61,6 +61,9 @@ class screenmsgs {
   Block logsp;  // the spell book's picture
   Block loga;   // the two halves of the panel logo
   Block logb;
+
+ private:
+  bool keys_notice = false;  // the keypad notice is on the view
 };
 
 // The one panel, made right after the pointer and gone before it.

@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/system.h"
+#include "screen/board_view.h"
 #include "screen/panel.h"
 #include "screen/pictures.h"
 #include "test_support.h"
@@ -225,6 +226,8 @@ TEST_F(Panel, CreatureStatistics) {
   monster wizard = creature("Wizard", 0);
   wizard.id = WIZARD;
   wizard.spellnum = 25;
+  monster long_shot = archer;
+  long_shot.range = 12;
   const Case cases[] = {
       {"no shots",
        plain,
@@ -236,15 +239,13 @@ TEST_F(Panel, CreatureStatistics) {
        true},
       {"a shooter",
        archer,
-       {{616, 210, "11", 7}, {544, 230, "Range:", 7}, {598, 230, "6", 7}, {606, 230, "x", 7},
-        {614, 230, "2", 7}},
+       {{616, 210, "11", 7}, {565, 230, "Range:6x2", 7}},
        false},
+      {"a two-digit range", long_shot, {{557, 230, "Range:12x2", 7}}, false},
       {"undead with shots",
        lich,
        {{486, 230, "(undead)", 8},
-        {598, 230, "5", 7},
-        {606, 230, "x", 7},
-        {614, 230, "1", 7},
+        {565, 230, "Range:5x1", 7},
         {486, 240, "(flying)", 3},
         {556, 240, "(magical)", 5}},
        false},
@@ -261,11 +262,20 @@ TEST_F(Panel, CreatureStatistics) {
     EXPECT_EQ(getpixel(636, 250), 0) << c.what;
     EXPECT_EQ(getpixel(637, 250), 99) << c.what;
   }
-  // The undead line and the range line share row 230: the range line's words are there too.
-  mon[0][4] = lich;
-  scribble();
-  p.mecho(0, 4);
-  EXPECT_TRUE(shows(552, 230, "ange:", 7));
+  // The undead line and the range line share row 230 with a letter's width between them,
+  // however many digits the range has.
+  for (int range : {5, 12, 255}) {
+    mon[0][4] = lich;
+    mon[0][4].range = uint8_t(range);
+    scribble();
+    p.mecho(0, 4);
+    EXPECT_TRUE(shows(486, 230, "(undead)", 8)) << range;
+    EXPECT_TRUE(blank(549, 230, 556, 237)) << range;
+    const std::string numbers = std::to_string(range) + "x1";
+    const int x = 637 - 8 * int(numbers.size());
+    EXPECT_TRUE(shows(x, 230, numbers, 7)) << range;
+    for (int y = 230; y <= 237; ++y) EXPECT_EQ(getpixel(637, y), 99) << range;
+  }
 }
 
 TEST_F(Panel, CombatReports) {
@@ -295,8 +305,8 @@ TEST_F(Panel, CombatReports) {
        {{300, "Salamander", pcol[0]}, {310, "ignites", 7}, {320, "Elf", pcol[1]},
         {330, "who burns to death.", 4}}},
       {"withstood", [&] { p.fecho(sala, elf, 1); }, {{330, "who escapes", 7}}},
-      {"a shade", [&] { p.fecho(sala, elf, 2); }, {{330, "but a little late...", 5}}},
-      {"undead", [&] { p.fecho(sala, elf, 3); }, {{330, "who's already died...", 10}}},
+      {"a shade", [&] { p.fecho(sala, elf, 2); }, {{330, "but a little", 5}, {340, "late...", 5}}},
+      {"undead", [&] { p.fecho(sala, elf, 3); }, {{330, "who's already", 10}, {340, "died...", 10}}},
       {"a shot into trees", [&] { p.shecho(sala, elf, 0, 3); },
        {{300, "Salamander", pcol[0]}, {310, "spits fire at", 7}, {320, "Elf", pcol[1]},
         {330, "but hits a tree.", 7}}},
@@ -322,10 +332,48 @@ TEST_F(Panel, CombatReports) {
       line4 |= l.y == 330;
     }
     if (!line4) {
-      EXPECT_TRUE(blank(486, 330, 635, 350)) << c.what;
+      EXPECT_TRUE(blank(486, 330, 636, 351)) << c.what;
     }
-    EXPECT_EQ(getpixel(635, 350), 0) << c.what;
-    EXPECT_EQ(getpixel(636, 350), 99) << c.what;
+    EXPECT_EQ(getpixel(483, 298), 0) << c.what;  // the whole inside is cleared ...
+    EXPECT_EQ(getpixel(636, 351), 0) << c.what;
+    EXPECT_EQ(getpixel(637, 351), 99) << c.what;  // ... and the frame left alone
+    EXPECT_EQ(getpixel(482, 297), 99) << c.what;
+  }
+}
+
+TEST_F(Panel, LongCombatMessagesShowEveryWordInsideTheBox) {
+  screenmsgs& p = make();
+  monster elf = creature("Elf", 1);
+  struct Case {
+    const char* message;
+    int outcome;
+    const char* first;
+    const char* second;  // on the row below, or null
+  } cases[] = {
+      {"with her ickle claws.", 0, "with her ickle", "claws."},
+      {"and cackles nastily.", 0, "and cackles", "nastily."},
+      {"who burns to death.", 0, "who burns to death.", nullptr},
+      {nullptr, 3, "who's already", "died..."},
+  };
+  for (const Case& c : cases) {
+    const char* what = c.message ? c.message : c.first;
+    monster a = creature("Gooey Blob", 0);
+    if (c.message) std::strcpy(a.diemes, c.message);
+    p.boxes();
+    p.fecho(a, elf, c.outcome);
+    EXPECT_TRUE(shows(486, 330, c.first, c.outcome ? 10 : 4)) << what;
+    if (c.second) {
+      EXPECT_TRUE(shows(486, 340, c.second, c.outcome ? 10 : 4)) << what;
+    } else {
+      EXPECT_TRUE(blank(483, 340, 636, 351)) << what;
+    }
+    for (int y = 297; y <= 352; ++y) {
+      EXPECT_EQ(getpixel(637, y), 13) << what << " frame at y " << y;
+      EXPECT_EQ(getpixel(638, y) | getpixel(639, y), 0) << what << " past the frame at y " << y;
+    }
+    // The next report leaves nothing of it.
+    p.fecho(elf, a, 1);
+    EXPECT_TRUE(blank(483, 330, 636, 351)) << what;
   }
 }
 
@@ -398,6 +446,12 @@ TEST_F(Panel, SquareReport) {
   EXPECT_TRUE(blank(486 + 8 * 8, 430, 637, 437));
   EXPECT_TRUE(blank(486, 440, 637, 459));
 
+  // Over the panel's frames, nothing of the pink frame is left inside the yellow one.
+  p.boxes();
+  p.recho(3, 12);
+  for (int y = 398; y <= 478; ++y) EXPECT_EQ(getpixel(637, y), 0) << y;
+  EXPECT_EQ(getpixel(638, 398), 14);
+
   // A square off the board has only its numbers.
   scribble();
   p.recho(-1, 15);
@@ -424,6 +478,24 @@ TEST_F(Panel, HintBoxes) {
   EXPECT_EQ(getpixel(336, 327), 99);
   EXPECT_TRUE(shows(210, 307, "Use keypad to", 7));
   EXPECT_TRUE(shows(210, 317, "select a square.", 7));
+}
+
+TEST_F(Panel, PressSpaceTakesTheKeypadNoticeOffFirst) {
+  screenmsgs& p = make();
+  test::clear_board();
+  test::make_board_pictures();
+  curx = cury = 7;
+  drawmap(7, 7);
+  const auto view = screen().pixels;
+  p.usekeys();
+  p.usespace();
+  EXPECT_TRUE(shows(195, 312, "Press space...", 7));
+  // Everything the notice covered beyond the smaller box is the view again.
+  for (int y = 305; y <= 327; ++y)
+    for (int x = 200; x <= 335; ++x) {
+      if (x >= 190 && x <= 330 && y >= 310 && y <= 322) continue;
+      ASSERT_EQ(getpixel(x, y), view[y * SCREEN_W + x]) << x << "," << y;
+    }
 }
 
 }  // namespace
