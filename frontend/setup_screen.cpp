@@ -40,7 +40,7 @@ namespace {
 
 constexpr int BANNER_BYTES = 900;
 static_assert(sizeof banner_text <= BANNER_BYTES, "the banner buffer holds the whole text");
-constexpr int BANNER_LAST_START = 610;  // the start index goes back to 0 after this
+constexpr int BANNER_WINDOW = 17;       // letters the banner's window shows at once
 constexpr int TRAIL = 27;               // pentagram trail entries 0..26
 
 std::unique_ptr<uint8_t[]> allocate(size_t bytes) {
@@ -72,6 +72,11 @@ struct SetupScreen {
   int tx[TRAIL] = {}, ty[TRAIL] = {}, tc[TRAIL] = {};
   bool remembered = false;
   int rx = 0, ry = 0;
+  // Where the pointer was when the scene was drawn, and the colours drawn there since, while
+  // some of them are still to be taken off: the scene's own star and the trail's first
+  // entries, which are not drawn an even number of times each.
+  bool first_star = false;
+  int fx = 0, fy = 0, residue = 0;
 
   SetupScreen() {
     star = allocate(PICTURE_BYTES);
@@ -198,7 +203,11 @@ struct SetupScreen {
     for (int p = 0; p < PLAYER_SLOTS; ++p) draw_seat(p);
 
     setwritemode(XOR_PUT);
-    star_at(pointer_x(), pointer_y(), 12);
+    fx = pointer_x();
+    fy = pointer_y();
+    star_at(fx, fy, 12);
+    first_star = true;
+    residue = 12;
     setwritemode(COPY_PUT);
   }
 
@@ -233,16 +242,17 @@ struct SetupScreen {
   }
 
   void scroll_banner() {
+    const char* b = reinterpret_cast<const char*>(banner.get());
+    const int length = int(strnlen(b, BANNER_BYTES));
     if (--offset < 0) {
       offset = 8;
-      if (++start > BANNER_LAST_START) start = 0;
+      // Round again once the window shows only the closing blanks.
+      if (++start > length - BANNER_WINDOW) start = 0;
     }
     setfillstyle(SOLID_FILL, 0);
     bar(230, 113, 378, 125);
     settextstyle(0, 0, 1);
-    const char* b = reinterpret_cast<const char*>(banner.get());
-    const int length = int(strnlen(b, BANNER_BYTES));
-    for (int k = 0; k < 17; ++k) {
+    for (int k = 0; k < BANNER_WINDOW; ++k) {
       const int at = start + k;
       if (at >= length) break;  // past the end of the text: blank
       const char one[2] = {b[at], 0};
@@ -273,16 +283,26 @@ struct SetupScreen {
       return;
     }
     // Every pentagram is drawn once a frame in XOR and moves one entry down with its colour,
-    // so each place is drawn as often again as it was and the trail wipes itself out.
+    // so each place is drawn as often again as it was and the trail wipes itself out; but
+    // the start place is drawn in colours left over, taken off once the trail has left it.
     setwritemode(XOR_PUT);
     tx[26] = x;
     ty[26] = y;
     for (int k = 1; k < TRAIL; ++k) {
       star_at(tx[k], ty[k], tc[k]);
+      if (first_star && tx[k] == fx && ty[k] == fy) residue ^= tc[k];
       tx[k - 1] = tx[k];
       ty[k - 1] = ty[k];
       tc[k - 1] = tc[k];
       tc[26] = tc[0];
+    }
+    if (first_star) {
+      bool left = true;
+      for (int k = 1; k < TRAIL; ++k) left = left && (tx[k] != fx || ty[k] != fy);
+      if (left) {
+        if (residue) star_at(fx, fy, residue);
+        first_star = false;
+      }
     }
     setwritemode(COPY_PUT);
     if (moved) {

@@ -21,6 +21,7 @@
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "screen/pictures.h"
+#include "screen/animations.h"
 #include "test_support.h"
 
 namespace vonde {
@@ -352,11 +353,22 @@ TEST_F(SetupScreen, AClickOnNothingGoesBackToTheAnimation) {
 }
 
 // Each pentagram is drawn once a frame in XOR and takes its colour down the trail with it, so
-// a trail that has caught up with a still pointer leaves nothing behind but the star at it.
+// a trail that has caught up with a still pointer leaves nothing behind but the star at it:
+// not even at the place where the pointer started.
 TEST_F(SetupScreen, TheTrailWipesItselfOut) {
   std::vector<uint8_t> before;
   frames(40);
-  then([&] { before.assign(screen().pixels.begin(), screen().pixels.end()); });
+  then([&] {
+    // The scene as it is without the star that marks where the pointer starts.
+    setwritemode(XOR_PUT);
+    setcolor(12);
+    moveto(320, 240 - 17);
+    penty(2, 0);
+    before.assign(screen().pixels.begin(), screen().pixels.end());
+    moveto(320, 240 - 17);
+    penty(2, 0);
+    setwritemode(COPY_PUT);
+  });
   for (int x = 320; x <= 400; x += 8) move(x, 330);
   frames(40);
   then([&] {
@@ -370,7 +382,7 @@ TEST_F(SetupScreen, TheTrailWipesItselfOut) {
         bool differs = screen().pixels[y * SCREEN_W + x] != before[y * SCREEN_W + x];
         if (near(x, y, 400, 330))
           at_pointer += differs;
-        else if (!near(x, y, 320, 240))
+        else
           changed += differs;
       }
     EXPECT_EQ(changed, 0) << "pixels left behind by the trail";
@@ -378,6 +390,33 @@ TEST_F(SetupScreen, TheTrailWipesItselfOut) {
   });
   click(55, 420);
   EXPECT_EQ(run(), 0);
+}
+
+// The banner's window holds 17 letters; each start is shown for 9 frames as the letters slide
+// in pixel by pixel, and the text with its blanks goes right through before it starts again.
+TEST_F(SetupScreen, TheBannerRunsThroughItsWholeTextBeforeItStartsAgain) {
+  const int length = int(std::strlen(banner_text));
+  const int period = (length - 17 + 1) * 9;
+  std::vector<std::vector<uint8_t>> shown;
+  for (int i = 0; i < period + 400; ++i)
+    then([&] {
+      std::vector<uint8_t> v;
+      for (int y = 113; y <= 125; ++y)
+        for (int x = 238; x < 370; ++x) v.push_back(uint8_t(pixel(x, y)));
+      shown.push_back(std::move(v));
+    });
+  click(55, 420);
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(shown.size(), size_t(period + 400));
+  const std::vector<uint8_t> blank(shown[0].size(), 0);
+  const size_t with_text = 300;  // well into the first words
+  ASSERT_NE(shown[with_text], blank);
+  size_t again = with_text + 1;
+  while (again < shown.size() && shown[again] != shown[with_text]) ++again;
+  EXPECT_EQ(again - with_text, size_t(period));
+  // The closing words pass through the window, then the closing blanks leave it empty.
+  EXPECT_NE(shown[period - 100], blank);
+  EXPECT_EQ(shown[period - 10], blank);
 }
 
 // A pointer on the move: the star left at one place is drawn there once a frame in the same
