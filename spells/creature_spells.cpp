@@ -297,10 +297,21 @@ void truesightspell(int8_t tgx, int8_t tgy) {
   setcolor(4);
   if (monster* c = occupant(tgx, tgy)) {
     if (c->status == STATUS_ILLUSION) {
-      spelllines(370, "The false", "writhes & vanishes.");
-      outtextxy(555, 370, c->name);
+      // The name follows "The false " on its row when it fits there, else it takes the next.
+      const int name_x = SPELL_TEXT_X + 8 * 10;
+      const int name_chars = int(strnlen(c->name, sizeof c->name));
+      spelltext(370, "The false");
+      if (name_x + 8 * name_chars <= SCREEN_W) {
+        outtextxy(name_x, 370, c->name);
+        spelltext(380, "writhes & vanishes.");
+      } else {
+        spelltext(380, c->name);
+        spelltext(390, "writhes & vanishes.");
+      }
       vanish(tgx, tgy);
-      eraseband(400, 440);
+      // The square report, frame and all, if a click drew one while the gaze was aimed.
+      setfillstyle(SOLID_FILL, SPELL_PANEL_COLOUR);
+      bar(482, 397, SCREEN_W - 1, SCREEN_H - 1);
     } else {
       spelllines(370, "The", "must be real!");
       outtextxy(520, 370, c->name);

@@ -420,5 +420,37 @@ TEST_F(CreatureSpells, TrueSightUnmasksAMirrorImage) {
   EXPECT_TRUE(shows(380, "must be real!", 4));
 }
 
+TEST_F(CreatureSpells, TrueSightNamesTheFalseCreatureInsideThePanelAndClearsTheReport) {
+  struct Case {
+    uint8_t kind;
+    const char* name;
+    bool same_row;  // the name after "The false ", else on the row below
+  } cases[] = {{6, "Goblin", true}, {2, "Loyal Retainer", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const int slot = creature(1, c.kind, 6, 5, STATUS_ILLUSION);
+    ASSERT_STREQ(mon[1][slot].name, c.name);
+    // What a click on a square leaves on the panel while the gaze is aimed.
+    setfillstyle(SOLID_FILL, 99);
+    bar(482, 397, 639, 479);
+    setcolor(4);
+    truesightspell(6, 5);
+    EXPECT_EQ(mon[1][slot].status, STATUS_GONE);
+    EXPECT_TRUE(shows(370, "The false", 4));
+    if (c.same_row) {
+      EXPECT_TRUE(text_shown(565, 370, c.name, 4));
+      EXPECT_TRUE(shows(380, "writhes & vanishes.", 4));
+    } else {
+      EXPECT_TRUE(shows(380, c.name, 4));
+      EXPECT_TRUE(shows(390, "writhes & vanishes.", 4));
+    }
+    for (int x = 485 + 9 * 8 - 1; x < 565; ++x)
+      for (int y = 370; y < 378; ++y) EXPECT_NE(getpixel(x, y), 4) << "a space after the words";
+    for (int y = 397; y < 480; ++y)
+      for (int x = 482; x < 640; ++x) ASSERT_EQ(getpixel(x, y), 20) << x << "," << y;
+  }
+}
+
 }  // namespace
 }  // namespace vonde::test
