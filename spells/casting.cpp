@@ -139,8 +139,8 @@ void gift(int8_t tgx, int8_t tgy) {
     const bool pressed = m->wheremouse() == tf::yes;
     row = spellrow(m->y, entries);
     if (row != highlighted) {
-      if (highlighted >= 0) spellrowbox(highlighted);
-      spellrowbox(row);
+      if (highlighted >= 0) spellrowbox(highlighted, entries);
+      spellrowbox(row, entries);
       highlighted = row;
     }
     if (pressed) break;

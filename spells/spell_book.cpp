@@ -134,7 +134,7 @@ void screenmsgs::spells(monster thismonster) {
     uint8_t colour = uint8_t(getcolor());
     const char* name = spellname(thismonster.spells[i], &colour);
     setcolor(colour);
-    outtextxy(482, LIST_TOP + ROW * i, name);
+    outtextxy(482, list_top(entries) + ROW * i, name);
   }
 }
 
@@ -176,8 +176,8 @@ int spells() {
       setcolor(SPELL_HIGHLIGHT);
     }
     if (row != highlighted) {
-      if (highlighted >= 0) spellrowbox(highlighted);
-      spellrowbox(row);
+      if (highlighted >= 0) spellrowbox(highlighted, entries);
+      spellrowbox(row, entries);
       highlighted = row;
     }
     idle_step();

@@ -8,6 +8,7 @@
 #include "game_fixture.h"
 #include "spell_book_fixture.h"
 #include "spells/spell_book.h"
+#include "spells/spell_list.h"
 
 namespace vonde {
 namespace {
@@ -200,6 +201,32 @@ TEST_F(SpellChoice, PanelListsTheBookInItsColoursUnderThePlayersName) {
   // The emblem sits in a black ring of radius 29.
   EXPECT_EQ(getpixel(600 + 28, 30), 0);
   EXPECT_EQ(getpixel(600 + 31, 30), 20);
+}
+
+TEST_F(SpellChoice, ABookOfUpToTwentyEightEntriesStaysBetweenTheNameAndThePrompts) {
+  struct Case {
+    int entries;
+    int top;  // the first row: 95 as long as the book leaves room
+  } cases[] = {{25, 95}, {26, 95}, {27, 90}, {28, 80}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries);
+    std::vector<uint8_t> entries(size_t(c.entries), 45);
+    entries.front() = 37;
+    entries.back() = 99;
+    book(0, 0, entries);
+    s->spells(wiz());
+    const int last = c.top + 10 * (c.entries - 1);
+    EXPECT_TRUE(shows(482, c.top, "Call red dragon  6", 64));
+    EXPECT_TRUE(shows(482, last, "True Sight", 78));
+    EXPECT_GT(c.top, 77) << "below the player's name";
+    EXPECT_EQ(spellrow(last + 5, c.entries), c.entries - 1);
+    EXPECT_EQ(spellrow(c.top, c.entries), 0);
+    // The last row's outline ends above the first prompt's row.
+    setcolor(SPELL_HIGHLIGHT);
+    spellrowbox(c.entries - 1, c.entries);
+    EXPECT_EQ(getpixel(630, last - 1), SPELL_HIGHLIGHT);
+    EXPECT_EQ(getpixel(630, last + 9), SPELL_HIGHLIGHT);
+  }
 }
 
 TEST_F(SpellChoice, LeftButtonCastsForRealAndRightForAnIllusion) {
