@@ -134,20 +134,52 @@ TEST_F(Endings, TheVictoryScreenShowsTheWinnerItsArmyAndEverybodysKills) {
       EXPECT_TRUE(shows(130 + 100 * i, 350, names[i], pcol[i]));
       EXPECT_TRUE(shows(200 + 100 * i, 350, counts[i], pcol[i]));
     }
-    // Three slots: the strip runs from 236 to 368, the two creatures over their fates.
+    // Three slots: the strip runs from 236 to 372, the two creatures over their fates, the
+    // frame four pixels past the last picture.
     EXPECT_TRUE(shows(240, 304, "  Alive", 7));
     EXPECT_TRUE(shows(304, 304, " Shade", 7));
     EXPECT_GT(count(240, 240, 305, 300, 100 + 13), 0) << "the lion";
     EXPECT_GT(count(304, 240, 369, 300, 100 + 7), 0) << "the goblin";
     EXPECT_GT(count(260, 240, 305, 300, pcol[1]), 0) << "in its owner's colour";
     EXPECT_EQ(getpixel(236, 280), 7);
-    EXPECT_EQ(getpixel(368, 280), 7);
+    EXPECT_EQ(getpixel(372, 280), 7);
+    EXPECT_NE(getpixel(368, 280), 7);
     EXPECT_GT(count(238, 238, 366, 238, 2), 0) << "the checkered ground";
     EXPECT_EQ(count(102, 238, 232, 238, 2) + count(372, 238, 538, 238, 2), 0);
     EXPECT_EQ(getpixel(99, 240), 7) << "the thick frame";
     EXPECT_EQ(getpixel(101, 240), 7);
   });
   EXPECT_EQ(play([] { ending(); }), 99);
+}
+
+TEST_F(Endings, ALargeArmyStaysInsideTheWindowWithEveryCreatureShown) {
+  for (int slots : {8, 12, 29}) {
+    SCOPED_TRACE(slots);
+    SetUp();
+    isalive[0] = isalive[2] = 0;
+    const uint8_t fates[] = {STATUS_REAL, STATUS_SHADE, STATUS_ILLUSION, STATUS_GONE};
+    for (int i = 1; i < slots; ++i)
+      put(1, i, uint8_t(1 + (i - 1) % 26), 4 + (i - 1) % 10, 4 + (i - 1) / 10).status =
+          fates[i % 4];
+    then([slots] {
+      for (int y = 0; y < SCREEN_H; ++y)
+        for (int x = 0; x < SCREEN_W; ++x)
+          if (x < 98 || x > 542) {
+            ASSERT_EQ(getpixel(x, y), 0) << x << "," << y << " off the window";
+          }
+      int heading = -1;
+      for (int y = 330; y < 470 && heading < 0; ++y)
+        if (shows(110, y, "Successful acts of mayhem:", 7, 2)) heading = y;
+      ASSERT_GT(heading, 0);
+      for (int i = 1; i < slots; ++i) {
+        const int colour = 100 + mon[1][i].graphic;
+        EXPECT_GT(count(102, 236, 538, heading - 1, colour), 0) << "slot " << i;
+        EXPECT_EQ(count(0, heading, 639, 479, colour), 0) << "slot " << i << " under the heading";
+      }
+      EXPECT_GT(count(102, 236, 538, heading - 1, 2), 0) << "the checkered ground";
+    });
+    EXPECT_EQ(play([] { ending(); }), 99);
+  }
 }
 
 TEST_F(Endings, AWinnerWithoutAnArmyGetsAnEmptyStripFourPixelsWide) {
@@ -180,7 +212,7 @@ TEST_F(Endings, TurnLabelsAreEveryTurnBelowTwentyThenEveryFifth) {
                              {61, 50, false}};
   for (const LabelCase& c : cases) {
     thisturn = int16_t(c.thisturn);
-    const double xscale = 520.0 / std::min(c.thisturn, HISTORY_ROUNDS);
+    const double xscale = 470.0 / std::min(c.thisturn, HISTORY_ROUNDS);
     const int x = int(c.label * xscale) + 80;
     const std::string text = std::to_string(c.label);
     then([&c, x, text] {
@@ -205,7 +237,7 @@ struct LineCase {
 // value does not change the scale), each step's truncation carried on to the next; a longer
 // game than the histories hold is drawn as its fifty columns.
 TEST_F(Endings, ChartLinesEndAtTheLastRoundPlayedAndRecorded) {
-  const LineCase cases[] = {{10, 10, 80 + 9 * 52, 290}, {7, 10, 524, 320}, {61, 1, 570, 331}};
+  const LineCase cases[] = {{10, 10, 80 + 9 * 47, 290}, {7, 10, 80 + 6 * 67, 320}, {61, 1, 80 + 49 * 9, 331}};
   for (const LineCase& c : cases) {
     std::memset(tree_history, 0, sizeof tree_history);
     thisturn = int16_t(c.thisturn);
@@ -223,6 +255,34 @@ TEST_F(Endings, ChartLinesEndAtTheLastRoundPlayedAndRecorded) {
   }
 }
 
+TEST_F(Endings, EveryChartStaysInsideItsAxes) {
+  // Lines of every length of game, and luck bars from the largest to the smallest.
+  for (int turns : {2, 11, 12, 25, 37, 49, 50, 61}) {
+    thisturn = int16_t(turns);
+    for (int j = 0; j < HISTORY_ROUNDS; ++j) tree_history[0][j] = 100;
+    then([turns] {
+      if (turns > 10) {
+        EXPECT_GT(count(500, 280, 550, 280, pcol[0]), 0) << turns;
+      }
+      EXPECT_EQ(count(551, 100, 639, 479, pcol[0]), 0) << turns << " rounds: past the axis";
+    });
+    key();
+    ASSERT_EQ(play([] { s->graph(tree_history, "a", "b"); }), -1);
+  }
+  for (int16_t luck : {13, -13, 40, -200}) {
+    luck_history[0] = luck;
+    luck_history[1] = int16_t(luck / 2);
+    luck_history[2] = 0;
+    then([luck] {
+      EXPECT_EQ(count(80, 100, 590, 149, pcol[0]), 0) << luck << ": up into the heading";
+      EXPECT_EQ(count(80, 381, 590, 430, pcol[0]), 0) << luck << ": below the axis";
+      EXPECT_GT(count(80, 150, 590, 380, pcol[0]), 0) << luck;
+    });
+    key();
+    ASSERT_EQ(play([] { s->bargraph(luck_history, "rolls", "luck"); }), -1);
+  }
+}
+
 TEST_F(Endings, LargeValuesAreSqueezedIntoTwoHundredAndFiftyPixels) {
   thisturn = 5;
   for (int j = 0; j < 5; ++j) attack_history[1][j] = 500;
@@ -230,7 +290,7 @@ TEST_F(Endings, LargeValuesAreSqueezedIntoTwoHundredAndFiftyPixels) {
   then([] {
     EXPECT_EQ(getpixel(200, 130), pcol[1]);
     EXPECT_EQ(count(81, 100, 590, 128, pcol[1]), 0);
-    EXPECT_EQ(getpixel(80 + 2 * 104, 255), pcol[0]) << "250 of 500 is half way";
+    EXPECT_EQ(getpixel(80 + 2 * 94, 255), pcol[0]) << "250 of 500 is half way";
   });
   key();
   EXPECT_EQ(play([] { s->graph(attack_history, "a", "b"); }), -1);

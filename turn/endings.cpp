@@ -1,6 +1,7 @@
 #include "turn/endings.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -66,24 +67,67 @@ void big(int x, int y, const uint8_t* picture, int size, int c) {
   if (picture) bigtile(x, y, picture, size, c);
 }
 
-// The winner's creatures side by side, each over its fate, on a checkered strip; a winner
-// without creatures gets an empty strip four pixels wide.
-void army_row(int p) {
-  const int n = std::clamp<int>(moncounter[p], 0, CREATURE_SLOTS);
-  const int left = 336 - 32 * n;
-  const int right = left + 64 * n - 64;
+// Where the winner's army goes. Up to six creatures stand side by side at twice their size,
+// each over its fate, on a checkered strip; a winner without creatures gets an empty strip
+// four pixels wide. A larger army, which would run out of the window, stands in rows of up to
+// twelve at their own size, each fate centred under its creature on one of two lines by turns.
+struct Army {
+  int creatures;
+  bool large;
+  int left, right, bottom;  // the strip's frame; the pictures start at left + 4 (large: 20)
+};
+
+constexpr int LARGE_ROW = 12, LARGE_ROW_HEIGHT = 52;
+
+Army army_of(int p) {
+  const int n = std::clamp<int>(moncounter[p], 1, CREATURE_SLOTS);
+  Army a{n - 1, n - 1 > 6, 0, 0, 320};
+  if (!a.large) {
+    a.left = 332 - 32 * n;
+    // Four pixels past the last picture, so that the thick frame leaves its last column.
+    a.right = a.creatures ? a.left + 4 + 64 * a.creatures + 4 : a.left + 4;
+    return a;
+  }
+  const int columns = std::min(a.creatures, LARGE_ROW);
+  const int rows = (a.creatures + LARGE_ROW - 1) / LARGE_ROW;
+  a.left = 320 - 16 * columns - 20;
+  a.right = 320 + 16 * columns + 20;
+  a.bottom = std::max(320, 240 + LARGE_ROW_HEIGHT * rows + 2);
+  return a;
+}
+
+void army_row(int p, const Army& a) {
   setfillpattern(pattern, 2);
-  bar(left - 4, 236, right, 320);
+  bar(a.left, 236, a.right, a.bottom);
   setfillstyle(SOLID_FILL, 0);
-  bar(left - 4, 302, right, 312);
+  if (!a.large) {
+    bar(a.left, 302, a.right, 312);
+  } else {
+    for (int y = 240; y + LARGE_ROW_HEIGHT <= a.bottom; y += LARGE_ROW_HEIGHT)
+      bar(a.left, y + 33, a.right, y + 51);
+  }
   setcolor(TEXT_GREY);
-  rectangle(left - 4, 236, right, 320);
-  for (int i = 1; i < n; ++i) {
+  rectangle(a.left, 236, a.right, a.bottom);
+  for (int i = 1; i <= a.creatures; ++i) {
     const monster& c = mon[p][i];
-    const int x = left + 64 * (i - 1);
-    big(x, 240, picture_of(c), 2, pcol[p]);
+    const uint8_t* picture = picture_of(c);
+    const char* f = fate(c.status);
+    if (!a.large) {
+      const int x = a.left + 4 + 64 * (i - 1);
+      big(x, 240, picture, 2, pcol[p]);
+      setcolor(TEXT_GREY);
+      if (f) text(x, 304, f);
+      continue;
+    }
+    const int column = (i - 1) % LARGE_ROW, row = (i - 1) / LARGE_ROW;
+    const int x = a.left + 20 + 32 * column, y = 240 + LARGE_ROW_HEIGHT * row;
+    big(x, y, picture, 1, pcol[p]);
     setcolor(TEXT_GREY);
-    if (const char* f = fate(c.status)) text(x, 304, f);
+    if (f) {
+      std::string word = f;
+      word.erase(0, word.find_first_not_of(' '));
+      text(x + 16 - 4 * int(word.size()), y + 34 + 9 * (column % 2), word);
+    }
   }
 }
 
@@ -172,9 +216,10 @@ void screenmsgs::graph(const int16_t (*history)[HISTORY_ROUNDS], const char* lab
   line(80, 380, 550, 380);
 
   // The histories stop at their last column: a longer game is drawn as its first fifty rounds,
-  // spread over the whole axis.
+  // spread over the axis. Each step drops its fraction, so the rounds take whole pixels of
+  // the axis' 470 between them and the line never runs past its end.
   const int turns = chart_columns();
-  const double xscale = 520.0 / turns;
+  const double xscale = 470.0 / turns;
   setcolor(3);
   for (int i = 1; i <= turns - 2; ++i)
     if (i % 5 == 0 || turns < 20) text(int(i * xscale) + 80, 386, std::to_string(i));
@@ -208,11 +253,17 @@ void screenmsgs::bargraph(const int16_t* numbers, const char* label, const char*
   text(440, 256, "P L A Y E R");
   line(80, 150, 80, 380);
   const int step = 470 / (2 * std::max(1, drawn_players()));
+  // Ten pixels a point; more luck than the 90 pixels above the zero line hold, wobble
+  // included, is squeezed into them, so that no bar reaches the heading or the axis' ends.
+  int most = 0;
+  for (int p = 0; p < drawn_players(); ++p) most = std::max(most, std::abs(int(numbers[p])));
+  const double yscale = most > 9 ? 9.0 / most : 1.0;
   for (int p = 0; p < drawn_players(); ++p) {
     setfillstyle(SOLID_FILL, pcol[p]);
     // The jitter is drawn before the bar: the end wobbles by -10 to +9 pixels.
     const int j = random(20);
-    bar((p + 1) * step + 80, 250, (p + 2) * step + 80, 250 - 10 * numbers[p] + j - 10);
+    bar((p + 1) * step + 80, 250, (p + 2) * step + 80,
+        250 - int(10 * numbers[p] * yscale) + j - 10);
   }
   setcolor(TEXT_GREY);
   line(80, 250, 550, 250);
@@ -232,8 +283,11 @@ void ending() {
   while (p < PLAYER_SLOTS - 1 && !isalive[p]) ++p;
   curpla = uint8_t(p);
   const std::string winner = name_of(p);
+  // A large army pushes what follows it down, the window with it.
+  const Army army = army_of(p);
+  const int below = army.bottom - 320;
 
-  ending_box(380);
+  ending_box(380 + below);
   big(110, 110, wizard_picture(p), 2, pcol[p]);
   settextstyle(0, 0, 3);
   setcolor(pcol[p]);
@@ -244,16 +298,16 @@ void ending() {
   settextstyle(0, 0, 1);
   text(110, 220, "I guess that means we have a winner!");
 
-  army_row(p);
+  army_row(p, army);
 
   setcolor(TEXT_GREY);
   settextstyle(0, 0, 2);
-  text(110, 330, "Successful acts of mayhem:");
+  text(110, 330 + below, "Successful acts of mayhem:");
   settextstyle(0, 0, 1);
   for (int i = 0; i < drawn_players(); ++i) {
     setcolor(pcol[i]);
-    text(130 + 100 * i, 350, name_of(i));
-    text(200 + 100 * i, 350, std::to_string(kills[i]));
+    text(130 + 100 * i, 350 + below, name_of(i));
+    text(200 + 100 * i, 350 + below, std::to_string(kills[i]));
   }
   mygetch();
 
