@@ -21,6 +21,8 @@ constexpr int DY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 constexpr int ORB_DEFENCE = 26, ORB_SHOT_DEFENCE = 10, IMMUNE_BONUS = 10;
 constexpr int FAR = 1 << 20;
 constexpr double WIZARD_WORTH = 200;
+// From this round on a wizard with no summons left goes out to fight: games end.
+constexpr int LATE_ROUND = 60;
 
 int steps(int ax, int ay, int bx, int by) { return std::max(std::abs(ax - bx), std::abs(ay - by)); }
 
@@ -67,7 +69,7 @@ struct Mind {
   bool only_wizards_left() const {
     for (int p = 0; p < v.players; ++p)
       for (const Piece& t : v.pieces[p])
-        if (t.alive && !t.looks_wizard) return false;
+        if (t.alive && !t.looks_wizard && (t.moves || t.shots)) return false;
     return true;
   }
 
@@ -457,7 +459,7 @@ struct Mind {
     }
     if (best > 8) return a;
     // With no enemy creature left, only wizards stand: the wizard goes for the nearest one.
-    if (!novice_seat() && only_wizards_left() && !summons_left()) {
+    if (!novice_seat() && !summons_left() && (only_wizards_left() || v.round >= LATE_ROUND)) {
       const Piece* t = nearest_enemy();
       if (t && step_toward(t->x, t->y, a)) return a;
     }
@@ -500,6 +502,17 @@ struct Mind {
       double value = melee_odds(*o) * worth(*o);
       if (master && home.alive && steps(o->x, o->y, home.x, home.y) <= 2) value *= 2;
       if (master && focus && o == focus) value *= 2;
+      if (value > best) best = value, a = walk(DX[k], DY[k]);
+    }
+    // An enemy in a wood is reached by felling the wood first.
+    for (int k = 0; k < 8 && best <= 1.0; ++k) {
+      const int x = me.x + DX[k], y = me.y + DY[k];
+      const Piece* o = v.at(x, y);
+      if (!o || !enemy(*o) || !can_harm(*o)) continue;
+      const bool wood = (v.land[x][y] == LAND_TREES && v.whose[x][y] != v.me) ||
+                        v.land[x][y] == LAND_MIRKWOODS;
+      if (!wood) continue;
+      const double value = blow_odds(me.attack, v.land[x][y] == LAND_TREES ? 1 : 2) * worth(*o) / 2;
       if (value > best) best = value, a = walk(DX[k], DY[k]);
     }
     if (best > (master ? 2.0 : 1.0)) return a;

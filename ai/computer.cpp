@@ -13,10 +13,19 @@ enum : uint8_t { SEEN_NONE, SEEN_ALIVE, SEEN_SHADE };
 constexpr int ACTION_GAP = 30, STEP_GAP = 10, PAUSE_GAP = 50;
 // More actions than this for one creature in one turn means a loop: the turn ends.
 constexpr int MAX_ACTIONS = 60;
+constexpr int MAX_PENDING = 120;  // idle steps
 
 }  // namespace
 
 DecisionTimer decision_timer;
+
+std::string master_hint() {
+  View v;
+  look(v);
+  Memory memory;
+  Dice dice(uint64_t(thisturn) * CREATURE_SLOTS + curmon);
+  return std::string("Master: ") + describe(v, decide(v, Seat::MASTER, memory, dice));
+}
 
 Computer::Computer(uint32_t game_seed, Pace pace, InputSource* behind, InputSource* person)
     : gaps_(pace == Pace::FAST ? Gaps{0, 0, 0} : Gaps{ACTION_GAP, STEP_GAP, PAUSE_GAP}),
@@ -211,7 +220,10 @@ bool Computer::step(InputSink& sink) {
     return true;
   }
   InputState& in = input();
-  if (pending()) return true;
+  // A press the game does not read where it waits (a right click on the gift's list) is
+  // given up after a while, so that the computer goes on.
+  if (pending() && ++pending_steps_ < MAX_PENDING) return true;
+  pending_steps_ = 0;
   // A key the game has not taken and that is not ours (a person's, pressed in a person's
   // turn just before): it is left to the game.
   if (!in.keys.empty()) return true;

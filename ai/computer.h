@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ai/brain.h"
@@ -14,6 +15,10 @@
 namespace vonde::ai {
 
 enum class Pace : uint8_t { NORMAL, FAST };
+
+// What the Master would do with the creature whose turn it is, as the hint says it
+// ("Master: walk 9"); nothing of the game changes.
+std::string master_hint();
 
 // Set by whoever measures the computer (the arena, the benchmark): a clock in nanoseconds
 // and where the time each decision took goes.
@@ -62,6 +67,7 @@ class Computer : public InputSource {
   int pushed_press_ = -1;
   bool hurry_ = false;
   int fallbacks_ = 0;
+  int pending_steps_ = 0;
   int gaze_player_ = 0, gaze_side_ = -1, gaze_slot_ = 0;  // the last True Sight's creature
   // The creature whose turn it is and how many actions it took, against endless loops.
   int turn_of_ = -1, turn_round_ = -1, actions_ = 0;

@@ -3,6 +3,7 @@
 // this is called, so jobs that change globals never meet.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,10 @@
 namespace vonde {
 
 int processor_count();
+
+// The processor time this thread has used, in nanoseconds: what a computation costs, whatever
+// else the machine is busy with.
+uint64_t thread_cpu_ns();
 
 // Runs job(0) .. job(count - 1); results in job order. A job that dies gives an empty string.
 std::vector<std::string> run_in_processes(int count, int at_once,

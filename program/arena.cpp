@@ -1,7 +1,6 @@
 #include "program/arena.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -21,11 +20,6 @@ namespace {
 
 constexpr uint32_t DEFAULT_BASE_SEED = 1;
 
-uint64_t steady_ns() {
-  return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count());
-}
 
 // A game's result as bytes: the header numbers, then each player's decision times.
 std::string pack(const ArenaGame& g) {
@@ -109,12 +103,16 @@ ArenaGame play_arena_game(const LaunchOptions& given, int index) {
   force_seed(seed);
 
   HeadlessBackend& hb = use_headless();
-  ai::decision_timer.clock = steady_ns;
+  ai::decision_timer.clock = thread_cpu_ns;
   ai::decision_timer.record = [&g](int player, uint64_t ns) {
     if (player >= 0 && player < PLAYER_SLOTS) g.decision_ns[player].push_back(ns);
   };
-  hb.on_idle = [] {
-    if (thisturn >= ARENA_ROUND_LIMIT) program_exit(0);
+  // A game stuck inside a round counts as one that went on too long.
+  hb.on_idle = [&hb, &g] {
+    if (thisturn >= ARENA_ROUND_LIMIT || hb.idle_steps > ARENA_STEP_LIMIT) {
+      g.stopped = true;
+      program_exit(0);
+    }
   };
   char name[] = "vonde";
   char* argv[] = {name, nullptr};
@@ -125,7 +123,7 @@ ArenaGame play_arena_game(const LaunchOptions& given, int index) {
   hb.on_idle = nullptr;
   ai::decision_timer = {};
   g.rounds = thisturn;
-  g.stopped = thisturn >= ARENA_ROUND_LIMIT;
+
   int alive = 0;
   for (int p = 0; p < n; ++p)
     if (isalive[p]) ++alive, g.winner = p;
@@ -186,6 +184,7 @@ int run_arena(const LaunchOptions& o, std::string& out) {
                 unsigned((o.seed ? *o.seed : DEFAULT_BASE_SEED) + o.games - 1));
   out += format("%-8s %6s %6s %6s %6s  %-15s %10s %10s %10s\n", "strength", "games", "wins",
                 "draws", "losses", "wins (95%)", "median us", "p99 us", "max us");
+  out += "(the time of a decision is the processor time it took)\n";
   for (size_t k = 0; k < kinds.size(); ++k) {
     Tally& t = tally[k];
     double lo, hi;
@@ -202,7 +201,7 @@ int run_arena(const LaunchOptions& o, std::string& out) {
                   seat_name(kinds[k]), t.games, t.wins, t.draws, t.losses, win, 100 * lo,
                   100 * hi, at(0.5), at(0.99), t.times.empty() ? 0.0 : double(t.times.back()) / 1000);
   }
-  out += format("rounds per game: %.1f on average, %d at most; %d stopped at round %d\n",
+  out += format("rounds per game: %.1f on average, %d at most; %d stopped (round %d or stuck)\n",
                 played ? double(rounds) / played : 0.0, longest, stopped, ARENA_ROUND_LIMIT);
   if (broken) out += format("%d games gave no result\n", broken);
   return broken ? 1 : 0;

@@ -12,11 +12,12 @@ namespace vonde {
 
 // A game that reaches this round is a failure of the computer and is stopped as a draw.
 constexpr int ARENA_ROUND_LIMIT = 200;
+constexpr uint64_t ARENA_STEP_LIMIT = 20000000;  // idle steps, for a game stuck in a round
 
 struct ArenaGame {
   int winner = -1;  // the player, or -1 for a draw
   int rounds = 0;
-  bool stopped = false;  // reached the round limit
+  bool stopped = false;  // reached the round limit or got stuck
   std::vector<Seat> seat_of;             // the strength of each player
   std::vector<uint64_t> decision_ns[PLAYER_SLOTS];
 };

@@ -104,6 +104,9 @@ void dispatch(int c) {
       s->help();
       drawmap(int8_t(curx), int8_t(cury));
       break;
+    case 'h':
+      s->hintecho(ai::master_hint());
+      break;
     case 'Q':
       quit_game();
     case 'f':

@@ -133,6 +133,21 @@ void screenmsgs::boxes() {
   }
 }
 
+void screenmsgs::hintecho(const std::string& advice) {
+  constexpr int WIDTH = 18, LINES = 5;  // characters of the box, lines of it
+  settextstyle(0, 0, 1);
+  clear(486, 300, 636, 350);
+  std::string line, rest = advice;
+  int y = 300;
+  for (int n = 0; n < LINES && !rest.empty(); ++n, y += 10) {
+    size_t cut = rest.size() <= size_t(WIDTH) ? rest.size() : rest.rfind(' ', WIDTH);
+    if (cut == std::string::npos || cut == 0) cut = std::min(rest.size(), size_t(WIDTH));
+    text(486, y, STATS, rest.substr(0, cut));
+    rest = rest.substr(cut);
+    while (!rest.empty() && rest.front() == ' ') rest.erase(rest.begin());
+  }
+}
+
 void screenmsgs::plecho(int player) {
   settextstyle(0, 0, 1);
   clear(486, 100, 566, 110);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "core/game_state.h"
 #include "screen/pictures.h"
@@ -40,6 +41,8 @@ class screenmsgs {
   void trecho(monster attacker, int chopped);
   void recho(int8_t sqx, int8_t sqy);
   void usespace();
+  // A line of advice in the combat box, broken at spaces into lines of the box's width.
+  void hintecho(const std::string& advice);
   void usekeys();
   void help();
 
