@@ -197,6 +197,9 @@ std::string default_data_dir() {
     std::string dir(exe);
     dir = dir.substr(0, dir.find_last_of('/'));
     if (holds_pictures(dir + "/data")) return dir + "/data";
+#ifdef VONDE_DATA_FROM_BIN
+    if (holds_pictures(dir + "/" VONDE_DATA_FROM_BIN)) return dir + "/" VONDE_DATA_FROM_BIN;
+#endif
   }
 #ifdef VONDE_INSTALL_DATA_DIR
   return VONDE_INSTALL_DATA_DIR;
