@@ -1,5 +1,7 @@
 #include "platform/recording.h"
 
+#include "platform/keys.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -115,16 +117,9 @@ bool parse_coordinate(const std::string& s, double& v) {
   return read_double(s, v) && v > -1e6 && v < 1e6;
 }
 
-const struct {
-  int key;
-  const char* name;
-} key_names[] = {{' ', "space"}, {13, "enter"}, {8, "backspace"}, {27, "esc"}};
-
 std::string key_text(int k) {
-  for (const auto& n : key_names)
-    if (n.key == k) return std::string("key ") + n.name;
-  if (k > 32 && k < 127) return std::string("key ") + char(k);
-  return "code " + std::to_string(k);
+  const std::string name = key_name(k);
+  return name.empty() ? "code " + std::to_string(k) : "key " + name;
 }
 
 std::string event_text(const InputEvent& e) {
@@ -144,13 +139,9 @@ std::string parse_body(const std::vector<std::string>& w, RecordedLine& l) {
   l.kind = RecordedLine::EVENT;
   if (what == "key") {
     if (n != 3) return "key takes one key";
-    for (const auto& k : key_names)
-      if (w[2] == k.name) {
-        l.event = InputEvent::key(k.key);
-        return "";
-      }
-    if (w[2].size() != 1) return "unknown key '" + w[2] + "'";
-    l.event = InputEvent::key(static_cast<unsigned char>(w[2][0]));
+    const int k = key_by_name(w[2]);
+    if (k < 0) return "unknown key '" + w[2] + "'";
+    l.event = InputEvent::key(k);
     return "";
   }
   if (what == "code") {

@@ -1,5 +1,7 @@
 #include "platform/script.h"
 
+#include "platform/keys.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -64,15 +66,6 @@ bool good_name(const std::string& s) {
   return true;
 }
 
-int named_key(const std::string& s) {
-  if (s == "space") return ' ';
-  if (s == "enter") return 13;
-  if (s == "backspace") return 8;
-  if (s == "esc") return 27;
-  if (s.size() == 1 && printable(s[0]) && s[0] != ' ') return s[0];
-  return -1;
-}
-
 // Parses one line that holds an event; returns "" or what is wrong with it.
 std::string parse_line(const std::string& raw, int line, std::vector<ScriptEvent>& events) {
   std::string s = trim(raw);
@@ -102,9 +95,11 @@ std::string parse_line(const std::string& raw, int line, std::vector<ScriptEvent
     const std::string k = rest.substr(0, end);
     if (k.empty()) return "key needs a key";
     if (!trim(strip_comment(rest.substr(end))).empty()) return "key takes one key";
-    e.key = named_key(k);
+    e.key = key_by_name(k);
     if (e.key < 0)
-      return "unknown key '" + shown_text(k) + "' (a printable character, space, enter, backspace or esc)";
+      return "unknown key '" + shown_text(k) +
+             "' (a printable character, space, enter, backspace, esc, up, down, left, right, "
+             "home, end, pageup, pagedown, f2 or f10)";
     e.kind = ScriptEvent::KEY;
     events.push_back(e);
     return "";
@@ -188,14 +183,7 @@ bool parse_script(std::istream& in, const std::string& file, std::vector<ScriptE
 
 std::string event_text(const ScriptEvent& e) {
   switch (e.kind) {
-    case ScriptEvent::KEY:
-      switch (e.key) {
-        case ' ': return "key space";
-        case 13: return "key enter";
-        case 8: return "key backspace";
-        case 27: return "key esc";
-        default: return "key " + shown_text(std::string(1, char(e.key)));
-      }
+    case ScriptEvent::KEY: return "key " + key_name(e.key);
     case ScriptEvent::TYPE: return "type " + shown_text(e.text, 40);
     case ScriptEvent::MOVE: return "move " + std::to_string(e.x) + " " + std::to_string(e.y);
     case ScriptEvent::CLICK: return "click " + std::to_string(e.x) + " " + std::to_string(e.y);

@@ -1,5 +1,7 @@
 #include "platform/web_keys.h"
 
+#include "platform/keys.h"
+
 namespace vonde {
 
 PageKeyOutcome page_key_down(const PageKey& k) {
@@ -29,11 +31,23 @@ PageKeyOutcome page_key_down(const PageKey& k) {
     r.out.key = 27;
     return r;
   }
+  static const struct {
+    const char* name;
+    int key;
+  } named[] = {{"ArrowUp", KEY_UP},     {"ArrowDown", KEY_DOWN}, {"ArrowLeft", KEY_LEFT},
+               {"ArrowRight", KEY_RIGHT}, {"Home", KEY_HOME},      {"End", KEY_END},
+               {"PageUp", KEY_PAGEUP},  {"PageDown", KEY_PAGEDOWN}, {"F2", KEY_F2},
+               {"F10", KEY_F10}};
+  for (const auto& n : named)
+    if (k.key == n.name) {
+      r.out.key = n.key;
+      return r;
+    }
   if (k.key == "F11") {
     if (!k.repeat) r.out.action = WindowAction::toggle_fullscreen;
     return r;
   }
-  // The font has printable ASCII only; anything else (other letters, dead keys, arrows, F keys)
+  // The font has printable ASCII only; anything else (other letters, dead keys, other F keys)
   // is left to the browser.
   if (k.key.size() == 1 && k.key[0] >= 32 && k.key[0] <= 126) {
     r.out.key = k.key[0];

@@ -60,6 +60,16 @@ WindowKey window_key(const SDL_Keysym& k, int& digit) {
     case SDLK_ESCAPE: return WindowKey::escape;
     case SDLK_F11: return WindowKey::f11;
     case SDLK_F12: return WindowKey::f12;
+    case SDLK_UP: return WindowKey::up;
+    case SDLK_DOWN: return WindowKey::down;
+    case SDLK_LEFT: return WindowKey::left;
+    case SDLK_RIGHT: return WindowKey::right;
+    case SDLK_HOME: return WindowKey::home;
+    case SDLK_END: return WindowKey::end;
+    case SDLK_PAGEUP: return WindowKey::pageup;
+    case SDLK_PAGEDOWN: return WindowKey::pagedown;
+    case SDLK_F2: return WindowKey::f2;
+    case SDLK_F10: return WindowKey::f10;
     default: return WindowKey::other;
   }
 }

@@ -1,5 +1,7 @@
 #include "platform/window_keys.h"
 
+#include "platform/keys.h"
+
 namespace vonde {
 
 KeyOutcome KeyTranslator::key_down(WindowKey key, int digit, bool alt, bool repeat) {
@@ -15,7 +17,17 @@ KeyOutcome KeyTranslator::key_down(WindowKey key, int digit, bool alt, bool repe
       }
       break;
     case WindowKey::backspace: out.key = 8; break;
-    case WindowKey::escape: out.key = 27; break;
+    case WindowKey::escape: out.key = KEY_ESCAPE; break;
+    case WindowKey::up: out.key = KEY_UP; break;
+    case WindowKey::down: out.key = KEY_DOWN; break;
+    case WindowKey::left: out.key = KEY_LEFT; break;
+    case WindowKey::right: out.key = KEY_RIGHT; break;
+    case WindowKey::home: out.key = KEY_HOME; break;
+    case WindowKey::end: out.key = KEY_END; break;
+    case WindowKey::pageup: out.key = KEY_PAGEUP; break;
+    case WindowKey::pagedown: out.key = KEY_PAGEDOWN; break;
+    case WindowKey::f2: out.key = KEY_F2; break;
+    case WindowKey::f10: out.key = KEY_F10; break;
     case WindowKey::keypad_digit:
       if (digit >= 0 && digit <= 9) {
         out.key = '0' + digit;

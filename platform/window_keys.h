@@ -6,7 +6,10 @@
 namespace vonde {
 
 // The keys the window handles itself on a key press; everything printable comes as text.
-enum class WindowKey { other, enter, keypad_enter, backspace, escape, keypad_digit, f11, f12 };
+enum class WindowKey {
+  other, enter, keypad_enter, backspace, escape, keypad_digit, f11, f12,
+  up, down, left, right, home, end, pageup, pagedown, f2, f10,
+};
 
 enum class WindowAction { none, toggle_fullscreen, screenshot };
 

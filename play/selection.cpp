@@ -1,6 +1,7 @@
 #include "core/seats.h"
 #include "play/selection.h"
 
+#include "core/direction_keys.h"
 #include "core/game_state.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
@@ -43,7 +44,7 @@ void getadj(int8_t* tgx, int8_t* tgy) {
   rectangle(192, 192, 288, 288);
   Asking asking(Prompt::ADJACENT);
   for (;;) {
-    const int k = getch();
+    const int k = keypad_key(getch());
     delay(1);
     int dx = 0, dy = 0;
     switch (k) {

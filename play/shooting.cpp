@@ -283,4 +283,13 @@ void noshots() {
   drawmap(int8_t(curx), int8_t(cury));
 }
 
+// "t" for a creature without wings gets the same kind of answer as "f" without shots.
+void noflight() {
+  m->bitmapoff();
+  static const char* const lines[] = {"This one can't", "fly.", "Press something..."};
+  notice(180, 260, 340, 292, lines, 3);
+  mygetch();
+  drawmap(int8_t(curx), int8_t(cury));
+}
+
 }  // namespace vonde

@@ -26,4 +26,7 @@ int rangesight(int ax, int ay, int bx, int by, int mrange);
 // The notice for a creature that cannot fire now; waits for a key.
 void noshots();
 
+// The notice that the creature cannot fly; waits for a key.
+void noflight();
+
 }  // namespace vonde

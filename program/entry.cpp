@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ai/computer.h"
+#include "core/direction_keys.h"
 #include "core/game_state.h"
 #include "core/options.h"
 #include "core/random.h"
@@ -121,10 +122,11 @@ void dispatch(int c) {
       break;
     case 's':
       if (current().spellnum && !spelt) {
-        spells();
+        const bool closed = spells() != 0;  // closed unused, the book may open again
         s->plecho(curpla);
         s->modecho(1);
         s->mecho(curpla, curmon);
+        if (closed) break;
         ++spelt;
         // A caster its own spell destroyed (a curse on the trees it stands in, say) has no turn
         // left: a step would put it back on the board.
@@ -139,6 +141,8 @@ void dispatch(int c) {
         m->bitmapoff();
         m->bitmapon(0, pcol[curpla]);
         cursor = 0;
+      } else {
+        noflight();
       }
       break;
     default:
@@ -175,9 +179,30 @@ void command_loop() {
       }
       idle_step();
     }
-    c = getch();
+    c = keypad_key(getch());
     dispatch(c);
   } while (c != ' ' && moves != 0);
+}
+
+// At the NEW TURN pause: whose turn comes, in that player's colour, with the view on that
+// wizard. At the end of a round it is the first player still standing, before the land's own
+// turn. Gives whether the view moved.
+bool show_next_player() {
+  // A wizard struck down this round is still in the game until the round ends: passed over.
+  auto standing = [](int p) {
+    const uint8_t st = mon[p][0].status;
+    return isalive[p] && st >= STATUS_REAL && st <= STATUS_UNDEAD;
+  };
+  int next = -1;
+  for (int p = curpla + 1; p < players && next < 0; ++p)
+    if (standing(p)) next = p;
+  for (int p = 0; p <= curpla && next < 0; ++p)
+    if (standing(p)) next = p;
+  if (next < 0) return false;
+  s->mecho(-1, 0);  // clears the creature's lines
+  s->turn_of(next);
+  drawmap(int8_t(mon[next][0].x), int8_t(mon[next][0].y));
+  return true;
 }
 
 // A pause between turns: "!" leaves at once, any other key goes on.
@@ -209,8 +234,10 @@ void pause_for_key() {
         pause_for_key();
       }
       s->modecho(5);  // "NEW TURN"
+      const bool shown = show_next_player();
       downbip(3);
       pause_for_key();
+      if (shown) drawmap(int8_t(curx), int8_t(cury));  // the view the game goes on with
       s->usespace();
     }
     tweenturns();  // which also ends the game

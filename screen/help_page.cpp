@@ -1,12 +1,73 @@
-// The "?" page: the controls in a window over the board view, until a key.
+// The "?" pages: the controls in a window over the board view, then, unless Escape, the rules.
 #include "core/game_state.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "screen/board_view.h"
 #include "screen/orb_pulse.h"
 #include "screen/panel.h"
 
 namespace vonde {
+
+namespace {
+
+struct Line {
+  int y, colour;
+  const char* text;
+};
+
+template <size_t N>
+void write_lines(int x, const Line (&lines)[N]) {
+  settextstyle(0, 0, 1);
+  for (const auto& l : lines) {
+    setcolor(l.colour);
+    outtextxy(x, l.y, l.text);
+  }
+}
+
+// The second page: how the game is won and what the book's marks and colours mean, in a wider
+// window of the same look.
+void rules_page() {
+  setfillstyle(SOLID_FILL, 0);
+  setcolor(7);
+  bar(40, 60, 440, 420);
+  rectangle(40, 60, 440, 420);
+  const Line lines[] = {
+      {70, 15, "How to win"},
+      {80, 7, " Be the last wizard standing."},
+      {95, 15, "Turns"},
+      {105, 7, " In a round each player moves the wizard and"},
+      {115, 7, " then each creature in turn: walk with the"},
+      {125, 7, " keypad or arrows, fly with t, shoot with f."},
+      {135, 7, " A fight ends the creature's go; space ends"},
+      {145, 7, " it sooner."},
+      {160, 15, "Real or illusion"},
+      {170, 7, " A left click casts a summons for real: it"},
+      {180, 7, " may fail. A right click casts an illusion:"},
+      {190, 7, " it never fails and fights like the real"},
+      {200, 7, " thing, but True Sight makes it vanish."},
+      {215, 15, "Alignment"},
+      {225, 7, " Calling good creatures turns you good, evil"},
+      {235, 7, " ones evil. The summons of your side then"},
+      {245, 7, " work more often, the other side's less."},
+      {260, 15, "The spell list"},
+      {270, 7, " A digit: how hard a summons is (0: no roll)."},
+      {280, 7, " L: you must see the square. R: it must be"},
+      {290, 7, " in range. S: it works around the caster."},
+      {300, 7, " -: no such rule. ... : an entry used up."},
+      {310, SPELL_GOOD, " Good summons"},
+      {320, SPELL_EVIL, " Evil summons"},
+      {330, SPELL_YELLOW, " Spells that harm"},
+      {340, SPELL_GREEN, " Spells that help or shape the land"},
+      {355, 15, "Window"},
+      {365, 7, " F11 or Alt+Enter: full screen."},
+      {375, 7, " F12: a screenshot."},
+      {400, 7, "Press something to return to the game."},
+  };
+  write_lines(50, lines);
+}
+
+}  // namespace
 
 void screenmsgs::help() {
   setfillstyle(SOLID_FILL, 0);
@@ -18,10 +79,7 @@ void screenmsgs::help() {
   bigtile(238, 110, logb, 2, 0);
 
   // Headings in white; the entries are 17 columns wide, the key name ending in the last.
-  const struct {
-    int y, colour;
-    const char* text;
-  } lines[] = {
+  const Line lines[] = {
       {180, 15, "Moving:"},
       {190, 7, " Cast spells:   s"},
       {200, 7, " Fire:          f"},
@@ -41,13 +99,13 @@ void screenmsgs::help() {
       {370, 7, "Press something to"},
       {380, 7, "return to the game."},
   };
-  settextstyle(0, 0, 1);
-  for (const auto& l : lines) {
-    setcolor(l.colour);
-    outtextxy(160, l.y, l.text);
-  }
+  write_lines(160, lines);
 
-  mygetch();  // the key closes the page and goes no further
+  // A key turns to the rules, Escape goes straight back; the key goes no further.
+  if (mygetch() != KEY_ESCAPE) {
+    rules_page();
+    mygetch();
+  }
   if (m) m->bitmapon(cursor, player_colour(curpla));
 }
 

@@ -155,6 +155,11 @@ void screenmsgs::plecho(int player) {
   text(486, 100, pcol[player], player_name(player));
 }
 
+void screenmsgs::turn_of(int player) {
+  settextstyle(0, 0, 1);
+  if (is_player(player)) text(486, 200, pcol[player], player_name(player) + "'s turn");
+}
+
 void screenmsgs::modecho(int mode) {
   settextstyle(0, 0, 1);
   clear(485, 120, 573, 129);

@@ -10,6 +10,13 @@
 
 namespace vonde {
 
+// The colour groups of the spell names; the summons of `evil` and `good` roll with their side.
+constexpr int SPELL_EVIL = 64;
+constexpr int SPELL_YELLOW = 68;
+constexpr int SPELL_GREEN = 72;
+constexpr int SPELL_GOOD = 76;
+constexpr int SPELL_USED_COLOUR = 80;
+
 // What a melee blow did (fecho).
 enum : int {
   BLOW_SLAIN = 0,
@@ -36,6 +43,8 @@ class screenmsgs {
   void plecho(int player);
   void modecho(int mode);  // 1 moves, 2 flight, 3 "NEXT PIECE", 4 aiming, 5 "NEW TURN"
   void mecho(int player, int creature);
+  // "NAME's turn" in the player's colour, on the creature's first line.
+  void turn_of(int player);
   void fecho(monster attacker, monster defender, int outcome);
   void shecho(monster attacker, monster defender, int outcome, int kind);
   void trecho(monster attacker, int chopped);

@@ -8,6 +8,7 @@
 #include "frontend/quitting.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "platform/system.h"
 #include "play/selection.h"
 #include "screen/board_view.h"
@@ -106,6 +107,25 @@ void drop_waiting_keys() {
     if (getch() == '!') boss_key_at_once();
 }
 
+// A right click here chooses the highlighted spell; anywhere else it closes the book.
+bool on_list(int x, int y, int entries) {
+  return x >= 481 && y >= LIST_TOP && y < LIST_TOP + ROW * entries;
+}
+
+// The panel and the view as they were before the book opened, with the usual pointer.
+void close_book(const monster& caster) {
+  // Off before the panel is cleared: the block kept under the pointer still shows the list.
+  m->bitmapoff();
+  setfillstyle(SOLID_FILL, 0);
+  bar(482, 0, 639, 479);
+  s->logo();
+  s->boxes();
+  drawmap(int8_t(caster.x), int8_t(caster.y));
+  m->wheremouse();
+  m->bitmapoff();
+  m->bitmapon(POINTER_NORMAL, pcol[curpla]);
+}
+
 }  // namespace
 
 const char* screenmsgs::spellname(int spell, uint8_t* spellcol) {
@@ -152,6 +172,7 @@ int spells() {
   setcolor(SPELL_HIGHLIGHT);
 
   int highlighted = -1, row = 0, real = 1;
+  bool closed = false;
   Asking asking(Prompt::SPELL_ROW);
   for (;;) {
     if (m->wheremouse() == tf::yes) {
@@ -161,11 +182,15 @@ int spells() {
     cycleballs();
     if (m->right() == tf::yes) {
       real = 0;
+      closed = !on_list(m->x, m->y, entries);
       break;
     }
     row = spellrow(m->y, entries);
     if (kbhit()) {
-      getch();
+      if (getch() == KEY_ESCAPE) {
+        closed = true;
+        break;
+      }
       setwritemode(COPY_PUT);
       s->spellhelp(caster.spells[row]);
       // The help page redraws the view, which confines the pointer to the board again: the
@@ -186,6 +211,10 @@ int spells() {
   m->setbounds(curx, cury);
   setwritemode(COPY_PUT);
   drop_waiting_keys();
+  if (closed) {
+    close_book(caster);
+    return 1;
+  }
   const uint8_t cast = caster.spells[row];
   bip(cast);
   m->bitmapon(POINTER_SPELL, pcol[curpla]);
@@ -193,13 +222,7 @@ int spells() {
 
   s->usespace();
   mygetch();
-  // Off before the panel is cleared: the block kept under the pointer still shows the list.
-  m->bitmapoff();
-  setfillstyle(SOLID_FILL, 0);
-  bar(482, 0, 639, 479);
-  s->logo();
-  s->boxes();
-  drawmap(int8_t(caster.x), int8_t(caster.y));
+  close_book(caster);
 
   // The entry is used whether the spell worked or not. A spell that gave the caster a new book
   // (a change of shape) has taken the entry with the old one.
@@ -208,10 +231,6 @@ int spells() {
   for (int i = 0; i < caster.spellnum && i < BOOK_ENTRIES; ++i)
     if (caster.spells[i] != SPELL_USED) all_used = false;
   if (all_used) caster.spellnum = 0;
-
-  m->wheremouse();
-  m->bitmapoff();
-  m->bitmapon(POINTER_NORMAL, pcol[curpla]);
   return 0;
 }
 

@@ -5,24 +5,19 @@
 
 #include <cstdint>
 
+#include "screen/panel.h"  // the colour groups of the spell names
 #include "spells/spell_numbers.h"
 
 namespace vonde {
-
-// The colour groups of the spell names; the summons of `evil` and `good` roll with their side.
-constexpr int SPELL_EVIL = 64;
-constexpr int SPELL_YELLOW = 68;
-constexpr int SPELL_GREEN = 72;
-constexpr int SPELL_GOOD = 76;
-constexpr int SPELL_USED_COLOUR = 80;
 
 // The colour of the highlight that follows the pointer over the list.
 constexpr int SPELL_HIGHLIGHT = 11;
 
 // The choice of a spell from the book of mon[curpla][curmon], cast for real with the left
 // button and as an illusion with the right one; any key shows the highlighted spell's help.
-// The turn loop calls it only for a creature with a book that has not cast this turn.
-// Always gives 0.
+// Escape, or a right click away from the list, closes the book with nothing cast and nothing
+// used up. The turn loop calls it only for a creature with a book that has not cast this turn.
+// Gives 0 when a spell was cast, 1 when the book was closed.
 int spells();
 
 // The box that says no spell can be cast now; waits for a key.

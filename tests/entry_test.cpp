@@ -71,6 +71,50 @@ TEST_F(TurnLoop, LivingPlayersCreaturesWithStatusOneToThreeActInSlotOrder) {
   EXPECT_EQ(isalive[2], 0);
 }
 
+// The NEW TURN pause names the player who comes next, in that player's colour, with the view on
+// that wizard. A wizard struck down this round is passed over.
+TEST_F(TurnLoop, NewTurnNamesTheNextPlayerWithTheViewOnItsWizard) {
+  launch_options().players = 3;
+  std::vector<std::string> named;
+  // The board view, where the board's edge tells its centre, less the pointer's corner.
+  auto centre = [] {
+    std::string block;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 480; ++x)
+        if (std::abs(x - m->x) > 24 || std::abs(y - m->y) > 24) block += char(getpixel(x, y));
+    return block;
+  };
+  std::string at_wizard0, at_pause, at_wizard2;
+  auto look = [&](int p) {
+    then([&, p] {
+      named.push_back(test::text_shown(486, 200, std::string(pname[p]) + "'s turn", pcol[p])
+                          ? pname[p]
+                          : "?");
+    });
+  };
+  then([&] {
+    mon[1][0].status = STATUS_SHADE;
+    at_wizard0 = centre();
+  });
+  key(' ');
+  key('x');  // "NEXT PIECE"
+  look(2);
+  then([&] { at_pause = centre(); });
+  key('x');  // "NEW TURN" after player 0
+  look(2);
+  key('x');  // and after player 1, whose wizard cannot act
+  then([&] { at_wizard2 = centre(); });
+  key(' ');
+  key('x');
+  look(0);   // the round's end: the first player standing
+  key('x');
+  key('x');  // the struck-down wizard's death window
+  EXPECT_EQ(run(), 99);
+  EXPECT_EQ(named, (std::vector<std::string>{pname[2], pname[2], pname[0]}));
+  EXPECT_EQ(at_pause, at_wizard2) << "the view is on the next wizard already";
+  EXPECT_NE(at_wizard0, at_wizard2);
+}
+
 TEST_F(TurnLoop, ZeroMovesGoStraightToNextPieceAndSpaceEndsATurnWithMovesLeft) {
   then([] {
     add(0, 1, LION, STATUS_REAL);

@@ -64,6 +64,9 @@ class GameTest : public ::testing::Test {
     for (char k : ks) key(k);
   }
   void click(int x, int y) { events.click(x, y); }
+  void rclick(int x, int y) { events.click(x, y, 1); }
+  void move(int x, int y) { events.move(x, y); }
+  void act(std::function<void()> f) { events.act(std::move(f)); }
   void then(std::function<void()> f) { events.then(std::move(f)); }
 
   void SetUp() override {

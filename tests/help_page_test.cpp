@@ -8,6 +8,7 @@
 #include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/system.h"
 #include "screen/panel.h"
 #include "screen/pictures.h"
@@ -51,7 +52,7 @@ class HelpPage : public ::testing::Test {
   }
 };
 
-TEST_F(HelpPage, DrawsThePageWaitsForAKeyAndKeepsIt) {
+TEST_F(HelpPage, DrawsThePageAndEscapeClosesIt) {
   bool pointer_hidden = false;
   int waits = 0;
   Rgb orb_before{};
@@ -60,12 +61,12 @@ TEST_F(HelpPage, DrawsThePageWaitsForAKeyAndKeepsIt) {
       pointer_hidden = !m->bitmap_flag;
       orb_before = screen().palette[247];
     }
-    if (++waits == 10) input().push_key('?');
+    if (++waits == 10) input().push_key(KEY_ESCAPE);
   };
   s->help();
   EXPECT_TRUE(pointer_hidden) << "the pointer is off while the page shows";
   EXPECT_EQ(waits, 10) << "waited for the key";
-  EXPECT_TRUE(input().keys.empty()) << "the key closes the page and goes no further";
+  EXPECT_TRUE(input().keys.empty()) << "Escape closes the page and goes no further";
   EXPECT_NE(screen().palette[247], orb_before) << "the orbs pulse while the page waits";
   EXPECT_TRUE(m->bitmap_flag) << "the pointer is back";
   EXPECT_EQ(m->colour, 44);
@@ -128,6 +129,40 @@ TEST_F(HelpPage, DrawsThePageWaitsForAKeyAndKeepsIt) {
     }
   }
   for (int y = 262; y < 280; ++y) EXPECT_EQ(pixel(200, y), 0) << "blank between the groups";
+}
+
+// Any other key turns to the rules in a wider window; the key after that closes it.
+TEST_F(HelpPage, AKeyTurnsToTheRulesAndTheNextOneCloses) {
+  int waits = 0, rules_at = 0;
+  hb->on_idle = [&] {
+    ++waits;
+    if (waits == 10) input().push_key('x');
+    if (waits > 10 && !rules_at && pixel(40, 60) == 7) rules_at = waits;
+    if (waits == 20) input().push_key('y');
+  };
+  s->help();
+  EXPECT_EQ(waits, 20) << "each page waits for its key";
+  EXPECT_EQ(rules_at, 11) << "the rules follow the first key at once";
+  EXPECT_TRUE(input().keys.empty()) << "neither key goes further";
+  EXPECT_TRUE(m->bitmap_flag) << "the pointer is back";
+  EXPECT_EQ(pixel(440, 420), 7);
+  EXPECT_EQ(pixel(39, 250), 2) << "the board around it";
+  const struct {
+    int y, colour;
+    const char* text;
+  } lines[] = {
+      {70, 15, "How to win"},
+      {80, 7, " Be the last wizard standing."},
+      {170, 7, " A left click casts a summons for real: it"},
+      {310, SPELL_GOOD, " Good summons"},
+      {320, SPELL_EVIL, " Evil summons"},
+      {330, SPELL_YELLOW, " Spells that harm"},
+      {340, SPELL_GREEN, " Spells that help or shape the land"},
+      {400, 7, "Press something to return to the game."},
+  };
+  for (const auto& l : lines) EXPECT_TRUE(test::text_shown(50, l.y, l.text, l.colour)) << l.text;
+  // The longest line stays inside the frame.
+  for (int y = 61; y < 420; ++y) EXPECT_EQ(pixel(439, y), 0) << y;
 }
 
 }  // namespace

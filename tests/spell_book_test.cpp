@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game_fixture.h"
+#include "platform/keys.h"
 #include "spell_book_fixture.h"
 #include "spells/spell_book.h"
 #include "spells/spell_list.h"
@@ -446,6 +447,44 @@ TEST_F(BookInPlay, TheLastSpellClosesTheBookForLaterTurns) {
   EXPECT_EQ(run(), 99);
   EXPECT_EQ(spellnum_after, 0);
   EXPECT_TRUE(refused);
+}
+
+// Escape, or a right click away from the list, closes the book: nothing is cast or used up, and
+// the book opens again in the same turn.
+TEST_F(BookInPlay, EscapeAndARightClickAwayFromTheListCloseTheBookUnused) {
+  std::vector<int> entries_after_close, spelt_after_close;
+  bool panel_back = false, used = false;
+  then([] {
+    std::memset(mon[0][0].spells, 0, sizeof mon[0][0].spells);
+    mon[0][0].spellnum = 3;
+    mon[0][0].spells[1] = 5;
+    mon[0][0].spells[2] = 13;
+  });
+  auto after_close = [&] {
+    then([&] {
+      entries_after_close.push_back(mon[0][0].spellnum * 1000 + mon[0][0].spells[1] * 100 +
+                                    mon[0][0].spells[2]);
+      spelt_after_close.push_back(spelt);
+      panel_back = !test::text_shown(482, 105, "Strength        --", SPELL_GREEN);
+    });
+  };
+  key('s');
+  key(KEY_ESCAPE);
+  after_close();
+  key('s');
+  rclick(100, 100);  // on the board, away from the list
+  act([] {});        // a pass for the game to take the right button
+  after_close();
+  key('s');
+  move(500, 95 + 10 * 2 + 4);  // the list's last row
+  rclick(500, 95 + 10 * 2 + 4);  // an illusion of it, as always
+  key(' ');
+  then([&] { used = mon[0][0].spells[2] == SPELL_USED && spelt == 1; });
+  EXPECT_EQ(run(), 99);  // the script has run out
+  EXPECT_TRUE(panel_back) << "the list is gone from the panel";
+  EXPECT_EQ(entries_after_close, (std::vector<int>{3513, 3513}));
+  EXPECT_EQ(spelt_after_close, (std::vector<int>{0, 0}));
+  EXPECT_TRUE(used) << "a real cast uses its entry and the turn's cast";
 }
 
 }  // namespace

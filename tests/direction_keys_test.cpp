@@ -1,0 +1,85 @@
+#include "core/direction_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "game_fixture.h"
+#include "platform/keys.h"
+#include "platform/window_keys.h"
+#include "run_exe.h"
+
+namespace vonde {
+namespace {
+
+TEST(DirectionKeys, NamesReadBackAndTheKeysStandForTheirDigits) {
+  const struct {
+    const char* name;
+    int key;
+    int digit;  // what the key means where a keypad digit is asked for
+  } cases[] = {
+      {"up", KEY_UP, '8'},     {"down", KEY_DOWN, '2'},         {"left", KEY_LEFT, '4'},
+      {"right", KEY_RIGHT, '6'}, {"home", KEY_HOME, '7'},       {"pageup", KEY_PAGEUP, '9'},
+      {"end", KEY_END, '1'},   {"pagedown", KEY_PAGEDOWN, '3'}, {"f2", KEY_F2, KEY_F2},
+      {"f10", KEY_F10, KEY_F10}, {"esc", KEY_ESCAPE, KEY_ESCAPE}, {"5", '5', '5'},
+      {"space", ' ', ' '},     {"s", 's', 's'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(key_by_name(c.name), c.key);
+    EXPECT_EQ(key_name(c.key), c.name);
+    EXPECT_EQ(keypad_key(c.key), c.digit);
+  }
+  for (const char* bad : {"", "Up", "f1", "ab", "\x1b"}) EXPECT_EQ(key_by_name(bad), -1) << bad;
+  EXPECT_EQ(key_name(1), "");
+
+  KeyTranslator window;
+  EXPECT_EQ(window.key_down(WindowKey::pageup, 0, false, false).key, KEY_PAGEUP);
+  EXPECT_EQ(window.key_down(WindowKey::left, 0, false, true).key, KEY_LEFT);  // held: walks on
+}
+
+// The scripted walk, flight, fight and shot played once with digits and once with the arrow
+// and Home/End/Page keys in their place: the same game to the last byte.
+TEST(DirectionKeys, ArrowsAndPageKeysPlayTheSameGameAsTheDigits) {
+  test::BlankPictures pictures{"direction_keys"};
+  std::ifstream in(VONDE_SOURCE_DIR "/tests/scripts/play_moves.txt");
+  std::stringstream digits;
+  digits << in.rdbuf();
+  std::string named = digits.str();
+  const std::pair<const char*, const char*> swaps[] = {
+      {"key 8", "key up"},   {"key 2", "key down"}, {"key 4", "key left"},
+      {"key 6", "key right"}, {"key 7", "key home"}, {"key 9", "key pageup"},
+      {"key 1", "key end"},  {"key 3", "key pagedown"},
+  };
+  int swapped = 0;
+  for (const auto& [from, to] : swaps) {
+    const std::regex line(std::string("^") + from + "$", std::regex::multiline);
+    const std::string before = named;
+    named = std::regex_replace(named, line, to);
+    swapped += before != named;
+  }
+  ASSERT_GE(swapped, 4) << "the script walks in several directions";
+  const auto script = pictures.dir / "named.txt";
+  std::ofstream(script) << named;
+
+  auto play = [&](const std::string& script_path, const char* out) {
+    const auto dir = pictures.dir / out;
+    const int st = test::run_exe("--headless --script " + script_path + " --out " + dir.string() +
+                                 " --quick --seed 7 --board 15 --equal --data-dir " +
+                                 pictures.dir.string());
+    EXPECT_EQ(st, 3);
+    std::ifstream f(dir / "final.json");
+    std::stringstream text;
+    text << f.rdbuf();
+    return text.str();
+  };
+  const std::string with_digits = play(VONDE_SOURCE_DIR "/tests/scripts/play_moves.txt", "digits");
+  const std::string with_names = play(script.string(), "named");
+  ASSERT_FALSE(with_digits.empty());
+  EXPECT_EQ(with_names, with_digits);
+}
+
+}  // namespace
+}  // namespace vonde
