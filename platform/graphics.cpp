@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/backend.h"
 #include "platform/font.h"
 
@@ -49,8 +53,24 @@ void fill_span(int y, int64_t x0, int64_t x1) {
   if (y < 0 || y >= SCREEN_H) return;
   x0 = std::max<int64_t>(x0, 0);
   x1 = std::min<int64_t>(x1, SCREEN_W - 1);
+  if (x0 > x1) return;
   uint8_t* row = &g_screen.pixels[y * SCREEN_W];
-  for (int64_t x = x0; x <= x1; ++x) row[x] = fill_at(int(x), y);
+  g_screen.touch(int(x0), y, int(x1), y);
+  if (!g_state.fill_patterned) {
+    std::memset(row + x0, fill_at(0, y), size_t(x1 - x0 + 1));
+    return;
+  }
+  uint8_t repeat[8];  // the pattern's row, which repeats every eight pixels
+  for (int k = 0; k < 8; ++k) repeat[k] = fill_at(k, y);
+  for (int64_t x = x0; x <= x1; ++x) row[x] = repeat[x & 7];
+}
+
+// Puts colour c on pixel i, or flips it by c.
+inline void put_index(int i, uint8_t c, int mode) {
+  if (mode == XOR_PUT)
+    g_screen.pixels[i] ^= c;
+  else
+    g_screen.pixels[i] = c;
 }
 
 // A shape drawn with lines is first gathered as a set of on-screen pixels, so that in XOR
@@ -65,33 +85,42 @@ struct PixelSet {
     if (mode == XOR_PUT) {
       std::sort(idx.begin(), idx.end());
       idx.erase(std::unique(idx.begin(), idx.end()), idx.end());
-      for (int i : idx) g_screen.pixels[i] ^= c;
-    } else {
-      for (int i : idx) g_screen.pixels[i] = c;
+    }
+    for (int i : idx) {
+      put_index(i, c, mode);
+      g_screen.touched[i / SCREEN_W / SCREEN_TILE] |= 1u << (i % SCREEN_W / SCREEN_TILE);
     }
   }
 };
 
 // A pixel of a stroke; thick strokes add one pixel on each side across the major axis.
-inline void add_stroke_pixel(PixelSet& set, int64_t x, int64_t y, bool x_major) {
-  set.add(x, y);
+template <class Put>
+inline void stroke_pixel(Put& put, int64_t x, int64_t y, bool x_major) {
+  put(x, y);
   if (g_state.thickness == THICK_WIDTH) {
     if (x_major) {
-      set.add(x, y - 1);
-      set.add(x, y + 1);
+      put(x, y - 1);
+      put(x, y + 1);
     } else {
-      set.add(x - 1, y);
-      set.add(x + 1, y);
+      put(x - 1, y);
+      put(x + 1, y);
     }
   }
 }
 
-// The pixels of a straight line from (x1, y1) to (x2, y2), both ends included. Step i along
-// the major axis takes the minor coordinate nearest to the true line (the pixels Bresenham's
-// algorithm picks); computing it directly lets steps off the screen be skipped. The line is
-// always walked from its lower major coordinate, so that A to B and B to A are the same pixels
-// and an XOR line can be taken off by drawing it either way.
-void add_line(PixelSet& set, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+inline void add_stroke_pixel(PixelSet& set, int64_t x, int64_t y, bool x_major) {
+  auto add = [&set](int64_t px, int64_t py) { set.add(px, py); };
+  stroke_pixel(add, x, y, x_major);
+}
+
+// The pixels of a straight line from (x1, y1) to (x2, y2), both ends included, each handed to
+// put(x, y) once. Step i along the major axis takes the minor coordinate nearest to the true
+// line, b1 + floor((2 i m + n) / 2n) (the pixels Bresenham's algorithm picks); only the steps
+// whose major coordinate lies on the screen are walked. The line is always walked from its
+// lower major coordinate, so that A to B and B to A are the same pixels and an XOR line can be
+// taken off by drawing it either way.
+template <class Put>
+void walk_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Put&& put) {
   bool x_major = (x2 > x1 ? x2 - x1 : x1 - x2) >= (y2 > y1 ? y2 - y1 : y1 - y2);
   int64_t a1 = x_major ? x1 : y1, b1 = x_major ? y1 : x1;  // major, minor
   int64_t a2 = x_major ? x2 : y2, b2 = x_major ? y2 : x2;
@@ -100,24 +129,119 @@ void add_line(PixelSet& set, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     std::swap(b1, b2);
   }
   int64_t n = a2 - a1;                       // steps
-  int64_t m = b2 > b1 ? b2 - b1 : b1 - b2;   // rise over them
+  int64_t m = b2 > b1 ? b2 - b1 : b1 - b2;   // rise over them, never more than n
   int64_t s_minor = b2 < b1 ? -1 : 1;
   int64_t limit = x_major ? SCREEN_W : SCREEN_H;
-  // Only steps whose major coordinate lies on the screen.
   int64_t lo = std::max<int64_t>(0, -a1), hi = std::min<int64_t>(n, limit - 1 - a1);
+  if (lo > hi) return;
+  // The quotient and remainder at the first step; each step adds 2m <= 2n to the numerator,
+  // so the quotient grows by at most one.
+  int64_t q = 0, r = 0;
+  const int64_t den = 2 * n;
+  if (n > 0) {
+    const __int128 num = __int128(2) * lo * m + n;
+    q = int64_t(num / den);
+    r = int64_t(num % den);
+  }
   for (int64_t i = lo; i <= hi; ++i) {
-    int64_t minor = n == 0 ? b1 : b1 + s_minor * int64_t((__int128(2) * i * m + n) / (2 * __int128(n)));
+    const int64_t minor = b1 + s_minor * q;
     if (x_major)
-      add_stroke_pixel(set, a1 + i, minor, true);
+      stroke_pixel(put, a1 + i, minor, true);
     else
-      add_stroke_pixel(set, minor, a1 + i, false);
+      stroke_pixel(put, minor, a1 + i, false);
+    r += 2 * m;
+    if (r >= den && n > 0) {
+      r -= den;
+      ++q;
+    }
+  }
+}
+
+void add_line(PixelSet& set, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  walk_line(x1, y1, x2, y2, [&set](int64_t x, int64_t y) { set.add(x, y); });
+}
+
+// An upright block of pixels, corners included.
+struct Block {
+  int64_t x0, y0, x1, y1;
+};
+
+// A line along a row or a column (a single point counts as a row) as the block of pixels the
+// line walker would give it, thickness included.
+bool straight_line_block(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Block& b) {
+  const int64_t t = g_state.thickness == THICK_WIDTH ? 1 : 0;
+  if (y1 == y2) {
+    b = {std::min(x1, x2), y1 - t, std::max(x1, x2), y1 + t};
+    return true;
+  }
+  if (x1 == x2) {
+    b = {x1 - t, std::min(y1, y2), x1 + t, std::max(y1, y2)};
+    return true;
+  }
+  return false;
+}
+
+// Draws the union of up to four blocks as row spans, so that in XOR mode every pixel of it
+// flips once where the blocks overlap.
+void draw_blocks(const Block* blocks, int count, int color, int mode) {
+  Block on[4];
+  int n = 0;
+  for (int i = 0; i < count && i < 4; ++i) {
+    Block b = blocks[i];
+    b.x0 = std::max<int64_t>(b.x0, 0);
+    b.y0 = std::max<int64_t>(b.y0, 0);
+    b.x1 = std::min<int64_t>(b.x1, SCREEN_W - 1);
+    b.y1 = std::min<int64_t>(b.y1, SCREEN_H - 1);
+    if (b.x0 > b.x1 || b.y0 > b.y1) continue;
+    on[n++] = b;
+    g_screen.touch(int(b.x0), int(b.y0), int(b.x1), int(b.y1));
+  }
+  if (n == 0) return;
+  int y0 = SCREEN_H, y1 = -1;
+  for (int i = 0; i < n; ++i) {
+    y0 = std::min(y0, int(on[i].y0));
+    y1 = std::max(y1, int(on[i].y1));
+  }
+  const uint8_t c = uint8_t(color);
+  for (int y = y0; y <= y1; ++y) {
+    int from[4], to[4], k = 0;  // this row's spans, by their left ends
+    for (int i = 0; i < n; ++i) {
+      if (y < on[i].y0 || y > on[i].y1) continue;
+      int j = k++;
+      for (; j > 0 && from[j - 1] > on[i].x0; --j) {
+        from[j] = from[j - 1];
+        to[j] = to[j - 1];
+      }
+      from[j] = int(on[i].x0);
+      to[j] = int(on[i].x1);
+    }
+    uint8_t* row = &g_screen.pixels[y * SCREEN_W];
+    for (int j = 0; j < k;) {
+      int a = from[j], b = to[j];
+      for (++j; j < k && from[j] <= b + 1; ++j) b = std::max(b, to[j]);
+      if (mode == XOR_PUT)
+        for (int x = a; x <= b; ++x) row[x] ^= c;
+      else
+        std::memset(row + a, c, size_t(b - a + 1));
+    }
   }
 }
 
 void stroke_line(int x1, int y1, int x2, int y2) {
-  PixelSet set;
-  add_line(set, x1, y1, x2, y2);
-  set.draw(g_state.color, g_state.write_mode);
+  Block b;
+  if (straight_line_block(x1, y1, x2, y2, b)) {
+    draw_blocks(&b, 1, g_state.color, g_state.write_mode);
+    return;
+  }
+  // A slanted line meets each row or column of its major axis once, thick or not, so its
+  // pixels are all different and go straight onto the screen.
+  const uint8_t c = uint8_t(g_state.color);
+  const int mode = g_state.write_mode;
+  walk_line(x1, y1, x2, y2, [c, mode](int64_t x, int64_t y) {
+    if (!on_screen(x, y)) return;
+    put_index(int(y) * SCREEN_W + int(x), c, mode);
+    g_screen.touched[y / SCREEN_TILE] |= 1u << (x / SCREEN_TILE);
+  });
 }
 
 // Angles: degrees, counter-clockwise from three o'clock, the screen's y growing downwards.
@@ -236,7 +360,9 @@ void fill_ellipse_inside(int x, int y, int rx, int ry, const Sweep& s) {
     int64_t dx1 = std::min<int64_t>(half, SCREEN_W - 1 - int64_t(x));
     for (int64_t dx = dx0; dx <= dx1; ++dx) {
       int64_t xx = int64_t(x) + dx;
-      if (in_sweep(s, double(dx), dy, rx, ry)) g_screen.pixels[yy * SCREEN_W + xx] = fill_at(int(xx), int(yy));
+      if (!in_sweep(s, double(dx), dy, rx, ry)) continue;
+      g_screen.pixels[yy * SCREEN_W + xx] = fill_at(int(xx), int(yy));
+      g_screen.touch(int(xx), int(yy), int(xx), int(yy));
     }
   }
 }
@@ -287,6 +413,7 @@ void reset_graphics() {
   g_state = DrawState{};
   g_screen.pixels.fill(0);
   g_screen.palette = start_palette();
+  g_screen.touch_all();
 }
 
 void initgraph() {
@@ -352,12 +479,12 @@ void bar(int left, int top, int right, int bottom) {
 }
 
 void rectangle(int left, int top, int right, int bottom) {
-  PixelSet set;
-  add_line(set, left, top, right, top);
-  add_line(set, right, top, right, bottom);
-  add_line(set, right, bottom, left, bottom);
-  add_line(set, left, bottom, left, top);
-  set.draw(g_state.color, g_state.write_mode);
+  Block sides[4];
+  straight_line_block(left, top, right, top, sides[0]);
+  straight_line_block(right, top, right, bottom, sides[1]);
+  straight_line_block(right, bottom, left, bottom, sides[2]);
+  straight_line_block(left, bottom, left, top, sides[3]);
+  draw_blocks(sides, 4, g_state.color, g_state.write_mode);
 }
 
 void line(int x1, int y1, int x2, int y2) { stroke_line(x1, y1, x2, y2); }
@@ -445,8 +572,11 @@ void floodfill(int x, int y, int border) {
     if (cy > 0) visit(i - SCREEN_W);
     if (cy < SCREEN_H - 1) visit(i + SCREEN_W);
   }
-  for (int i = 0; i < NPIX; ++i)
-    if (inside[i]) g_screen.pixels[i] = fill_at(i % SCREEN_W, i / SCREEN_W);
+  for (int i = 0; i < NPIX; ++i) {
+    if (!inside[i]) continue;
+    g_screen.pixels[i] = fill_at(i % SCREEN_W, i / SCREEN_W);
+    g_screen.touch(i % SCREEN_W, i / SCREEN_W, i % SCREEN_W, i / SCREEN_W);
+  }
 }
 
 void settextstyle(int, int, int charsize) { g_state.text_size = std::clamp(charsize, 1, 3); }
@@ -466,7 +596,7 @@ void outtextxy(int x, int y, const char* text) {
         for (int sy = 0; sy < size; ++sy)
           for (int sx = 0; sx < size; ++sx) {
             int64_t px = gx + col * size + sx, py = int64_t(y) + r * size + sy;
-            if (on_screen(px, py)) g_screen.pixels[py * SCREEN_W + px] = c;
+            if (on_screen(px, py)) putpixel(int(px), int(py), c);
           }
       }
     }
@@ -479,7 +609,10 @@ int textwidth(const char* text) {
 
 void setrgbpalette(int i, int r, int g, int b) {
   if (i < 0 || i > 255) return;
-  g_screen.palette[i] = {uint8_t(r & 63), uint8_t(g & 63), uint8_t(b & 63)};
+  const Rgb c = {uint8_t(r & 63), uint8_t(g & 63), uint8_t(b & 63)};
+  if (g_screen.palette[i] == c) return;
+  g_screen.palette[i] = c;
+  g_screen.palette_touched[i / 64] |= uint64_t(1) << (i % 64);
 }
 
 namespace {
@@ -525,9 +658,62 @@ void putimage(int left, int top, const void* store, int op) {
       if (!on_screen(x, y)) continue;
       uint8_t& dst = g_screen.pixels[y * SCREEN_W + x];
       dst = op == XOR_PUT ? uint8_t(dst ^ v) : v;
+      g_screen.touch(int(x), int(y), int(x), int(y));
     }
 }
 
+
+namespace {
+
+#if defined(__SSE2__)
+// The 16 bytes of v in reverse order, in registers: swap the bytes of each 16-bit word, then
+// the words of each half, then the halves.
+inline __m128i reverse_bytes(__m128i v) {
+  v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+  v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+  v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+  return _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
+}
+
+// Sixteen picture bytes onto d: 255 leaves d as it is, f1 and f2 become t1 and t2.
+inline void put_sixteen(uint8_t* d, __m128i v, __m128i f1, __m128i t1, __m128i f2, __m128i t2) {
+  const __m128i clear = _mm_cmpeq_epi8(v, _mm_set1_epi8(char(255)));
+  const __m128i is1 = _mm_cmpeq_epi8(v, f1);
+  const __m128i is2 = _mm_andnot_si128(is1, _mm_cmpeq_epi8(v, f2));
+  v = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(is1, is2), v),
+                   _mm_or_si128(_mm_and_si128(is1, t1), _mm_and_si128(is2, t2)));
+  const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                   _mm_or_si128(_mm_and_si128(clear, old), _mm_andnot_si128(clear, v)));
+}
+#endif
+
+// One row of a picture onto the screen row d; mirrored, the row is reversed. 255 (which
+// never needs replacing) stands for "no replacement" in f1 and f2, so 255 stays see-through.
+inline void put_picture_row(uint8_t* d, const uint8_t* s, bool mirrored, uint8_t f1, uint8_t t1,
+                            uint8_t f2, uint8_t t2) {
+#if defined(__SSE2__)
+  const __m128i vf1 = _mm_set1_epi8(char(f1)), vt1 = _mm_set1_epi8(char(t1));
+  const __m128i vf2 = _mm_set1_epi8(char(f2)), vt2 = _mm_set1_epi8(char(t2));
+  __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+  if (mirrored) {
+    const __m128i first = reverse_bytes(hi);
+    hi = reverse_bytes(lo);
+    lo = first;
+  }
+  put_sixteen(d, lo, vf1, vt1, vf2, vt2);
+  put_sixteen(d + 16, hi, vf1, vt1, vf2, vt2);
+#else
+  for (int k = 0; k < 32; ++k) {
+    const uint8_t v = s[mirrored ? 31 - k : k];
+    const uint8_t out = v == f1 ? t1 : v == f2 ? t2 : v;
+    d[k] = v == 255 ? d[k] : out;
+  }
+#endif
+}
+
+}  // namespace
 
 void putpicture32(int x, int y, const uint8_t* pic, bool mirrored, int from1, int to1, int from2,
                   int to2) {
@@ -545,26 +731,9 @@ void putpicture32(int x, int y, const uint8_t* pic, bool mirrored, int from1, in
     }
     return;
   }
-  for (int r = 0; r < 32; ++r) {
-    uint8_t* d = &g_screen.pixels[(y + r) * SCREEN_W + left];
-    const uint8_t* s = pic + r * 32;
-    uint8_t reversed[32];
-    if (mirrored) {
-      for (int k = 0; k < 32; k += 8) {  // eight bytes at a time, byte order swapped
-        uint64_t w;
-        std::memcpy(&w, s + k, 8);
-        w = __builtin_bswap64(w);
-        std::memcpy(reversed + 24 - k, &w, 8);
-      }
-      s = reversed;
-    }
-    // Branch-free, so that the compiler can do a whole row at once.
-    for (int k = 0; k < 32; ++k) {
-      const uint8_t v = s[k];
-      const uint8_t out = v == f1 ? t1 : v == f2 ? t2 : v;
-      d[k] = v == 255 ? d[k] : out;
-    }
-  }
+  g_screen.touch(left, y, left + 31, y + 31);
+  for (int r = 0; r < 32; ++r)
+    put_picture_row(&g_screen.pixels[(y + r) * SCREEN_W + left], pic + r * 32, mirrored, f1, t1, f2, t2);
 }
 
 }  // namespace vonde

@@ -9,15 +9,37 @@ namespace vonde {
 
 constexpr int SCREEN_W = 640;
 constexpr int SCREEN_H = 480;
+constexpr int SCREEN_TILE = 32;  // what changed is kept in tiles of this size
+constexpr int TILES_X = SCREEN_W / SCREEN_TILE;
+constexpr int TILES_Y = SCREEN_H / SCREEN_TILE;
 
 using Rgb = std::array<uint8_t, 3>;  // components 0..63
 using Palette = std::array<Rgb, 256>;
 
-// The screen as the back ends show it. Drawing keeps no bookkeeping per pixel: a back end
-// finds out what changed by comparing with the copy it presented last.
+// The screen as the back ends show it. Drawing marks what it touches, so that a back end looks
+// only there for changes and a frame with nothing new costs nothing: bit tx of touched[ty] for
+// each tile drawn on, bit i % 64 of palette_touched[i / 64] for each entry set to a new colour.
+// Whoever takes the marks clears them.
 struct Screen {
   std::array<uint8_t, SCREEN_W * SCREEN_H> pixels{};
   Palette palette{};
+  std::array<uint32_t, TILES_Y> touched{};
+  std::array<uint64_t, 4> palette_touched{};
+
+  // Marks the tiles of the on-screen block x0..x1, y0..y1 (corners included).
+  void touch(int x0, int y0, int x1, int y1) {
+    const uint32_t cols = (2u << (x1 / SCREEN_TILE)) - (1u << (x0 / SCREEN_TILE));
+    for (int ty = y0 / SCREEN_TILE; ty <= y1 / SCREEN_TILE; ++ty) touched[ty] |= cols;
+  }
+  bool marked() const {
+    uint64_t any = palette_touched[0] | palette_touched[1] | palette_touched[2] | palette_touched[3];
+    for (uint32_t t : touched) any |= t;
+    return any != 0;
+  }
+  void touch_all() {
+    touched.fill((1u << TILES_X) - 1);
+    palette_touched.fill(~uint64_t(0));
+  }
 };
 extern Screen g_screen;
 inline Screen& screen() { return g_screen; }
@@ -38,8 +60,10 @@ void closegraph();
 // Pixels.
 // Ignored off the screen. Inline: whole board views are drawn through it pixel by pixel.
 inline void putpixel(int x, int y, int c) {
-  if (unsigned(x) < unsigned(SCREEN_W) && unsigned(y) < unsigned(SCREEN_H))
+  if (unsigned(x) < unsigned(SCREEN_W) && unsigned(y) < unsigned(SCREEN_H)) {
     g_screen.pixels[y * SCREEN_W + x] = uint8_t(c);
+    g_screen.touched[y / SCREEN_TILE] |= 1u << (x / SCREEN_TILE);
+  }
 }
 int getpixel(int x, int y);          // 0 off the screen
 

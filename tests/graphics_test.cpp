@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <set>
 #include <string>
@@ -143,6 +146,7 @@ TEST_F(Graphics, PictureGivesTheSamePixelsAsPuttingThemOneByOne) {
       {0, 0, true, -1, 0, -1, 0},          {607, 448, true, 254, 61, 247, 248},
       {608, 448, false, 254, 57, -1, 0},   {-20, -5, false, 254, 35, 247, 250},
       {630, 470, true, 247, 1, 254, 2},    {-31, 100, true, 254, 35, -1, 0},
+      {50, 60, true, 254, 255, 247, 255},  // replaced by 255, which is then drawn
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> expected(SCREEN_W * SCREEN_H);
@@ -764,6 +768,165 @@ TEST_F(Graphics, GetimagePutimageAtTheEdges) {
   EXPECT_EQ(getpixel(0, 0), store[4 + 3 * 4 + 3]);
   putimage(-100000, 100000, store.data(), COPY_PUT);
   EXPECT_EQ(g_screen.palette, start_palette());
+}
+
+// ---- the fast ways against plain ones
+
+// A small generator of our own, so that every run draws the same shapes.
+struct Dice {
+  uint64_t v = 0x9E3779B97F4A7C15u;
+  int operator()(int lo, int hi) {  // lo..hi
+    v ^= v << 13;
+    v ^= v >> 7;
+    v ^= v << 17;
+    return lo + int(v % uint64_t(int64_t(hi) - lo + 1));
+  }
+};
+
+// The pixels of a line by the definition: step i along the major axis takes the minor
+// coordinate nearest to the true line, halves rounded up, both ends included; thick lines add a
+// pixel on each side across the major axis. Off-screen pixels are left out.
+std::set<Point> plain_line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, bool thick) {
+  std::set<Point> out;
+  auto add = [&](int64_t x, int64_t y) {
+    if (x >= 0 && x < SCREEN_W && y >= 0 && y < SCREEN_H) out.insert({int(x), int(y)});
+  };
+  const bool x_major = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
+  int64_t a1 = x_major ? x1 : y1, b1 = x_major ? y1 : x1, a2 = x_major ? x2 : y2, b2 = x_major ? y2 : x2;
+  if (a2 < a1) {
+    std::swap(a1, a2);
+    std::swap(b1, b2);
+  }
+  const int64_t n = a2 - a1, m = std::llabs(b2 - b1), s = b2 < b1 ? -1 : 1;
+  const int64_t limit = x_major ? SCREEN_W : SCREEN_H;
+  for (int64_t a = std::max<int64_t>(a1, -1); a <= std::min<int64_t>(a2, limit); ++a) {
+    const int64_t i = a - a1;
+    const int64_t b = n == 0 ? b1 : b1 + s * int64_t((__int128(2) * i * m + n) / (2 * __int128(n)));
+    for (int64_t d = thick ? -1 : 0; d <= (thick ? 1 : 0); ++d)
+      x_major ? add(a, b + d) : add(b + d, a);
+  }
+  return out;
+}
+
+// Every pixel that differs between the screens lies in a tile the drawing marked.
+void expect_marked(const Pixels& before, const char* what) {
+  int unmarked = 0;
+  for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) {
+    const int x = i % SCREEN_W, y = i / SCREEN_W;
+    if (g_screen.pixels[i] != before[i] && !(g_screen.touched[y / SCREEN_TILE] >> (x / SCREEN_TILE) & 1))
+      ++unmarked;
+  }
+  EXPECT_EQ(unmarked, 0) << what << ": changed pixels in unmarked tiles";
+}
+
+// Lines, rectangles and bars, at random over and across the screen's edges and far beyond,
+// thin and thick, copied and XORed, solid, empty and patterned: pixel for pixel what the plain
+// definitions give, and every change in a marked tile.
+TEST_F(Graphics, ShapesAtRandomMatchThePlainDefinitions) {
+  Dice dice;
+  auto coordinate = [&](int limit) {
+    switch (dice(0, 9)) {
+      case 0: return dice(-100000, 100000);
+      case 1: return dice(0, 1) ? INT32_MAX - dice(0, 2) : INT32_MIN + dice(0, 2);
+      default: return dice(-40, limit + 40);
+    }
+  };
+  for (int round = 0; round < 800; ++round) {
+    fill_noise();
+    g_screen.touched.fill(0);
+    const Pixels before = g_screen.pixels;
+    Pixels want = before;
+    const int kind = round % 4;  // line, straight line, rectangle, bar
+    int x1 = coordinate(SCREEN_W), y1 = coordinate(SCREEN_H), x2 = coordinate(SCREEN_W), y2 = coordinate(SCREEN_H);
+    if (kind == 1) (dice(0, 1) ? x2 : y2) = dice(0, 1) ? x1 : y1;  // along a row or a column, or a point
+    if (kind == 1 && dice(0, 1)) (x2 == x1 ? y2 : x2) = dice(0, 1) ? x1 : y1;
+    const bool thick = dice(0, 1), xor_mode = dice(0, 1);
+    const int colour = dice(0, 255);
+    setlinestyle(0, 0, thick ? THICK_WIDTH : NORM_WIDTH);
+    setwritemode(xor_mode ? XOR_PUT : COPY_PUT);
+    setcolor(colour);
+    std::set<Point> stroke;
+    if (kind < 2) {
+      line(x1, y1, x2, y2);
+      stroke = plain_line(x1, y1, x2, y2, thick);
+    } else if (kind == 2) {
+      rectangle(x1, y1, x2, y2);
+      for (auto [ax, ay, bx, by] : {std::array{x1, y1, x2, y1}, std::array{x2, y1, x2, y2},
+                                    std::array{x2, y2, x1, y2}, std::array{x1, y2, x1, y1}})
+        for (Point p : plain_line(ax, ay, bx, by, thick)) stroke.insert(p);
+    } else {
+      const int style = dice(0, 2);
+      uint8_t pattern[8];
+      for (uint8_t& b : pattern) b = uint8_t(dice(0, 255));
+      if (style == 2)
+        setfillpattern(pattern, colour);
+      else
+        setfillstyle(style == 0 ? EMPTY_FILL : SOLID_FILL, colour);
+      // Near the screen: a bar's sides are its corners, in either order.
+      x1 = std::clamp(x1, -50, SCREEN_W + 50), x2 = std::clamp(x2, -50, SCREEN_W + 50);
+      y1 = std::clamp(y1, -50, SCREEN_H + 50), y2 = std::clamp(y2, -50, SCREEN_H + 50);
+      bar(x1, y1, x2, y2);
+      for (int y = std::max(0, std::min(y1, y2)); y <= std::min(SCREEN_H - 1, std::max(y1, y2)); ++y)
+        for (int x = std::max(0, std::min(x1, x2)); x <= std::min(SCREEN_W - 1, std::max(x1, x2)); ++x) {
+          const bool set = style == 1 || (style == 2 && (pattern[y % 8] >> (7 - x % 8) & 1));
+          want[y * SCREEN_W + x] = set ? uint8_t(colour) : 0;
+        }
+    }
+    for (auto [x, y] : stroke) {
+      uint8_t& p = want[y * SCREEN_W + x];
+      p = xor_mode ? uint8_t(p ^ colour) : uint8_t(colour);
+    }
+    setwritemode(COPY_PUT);
+    setlinestyle(0, 0, NORM_WIDTH);
+    const std::string what = std::string(kind == 0 ? "line" : kind == 1 ? "straight line" : kind == 2 ? "rectangle" : "bar") +
+                             " " + std::to_string(x1) + "," + std::to_string(y1) + " " + std::to_string(x2) + "," +
+                             std::to_string(y2) + (thick ? " thick" : "") + (xor_mode ? " xor" : "");
+    int wrong = 0;
+    for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) wrong += g_screen.pixels[i] != want[i];
+    ASSERT_EQ(wrong, 0) << what;
+    expect_marked(before, what.c_str());
+  }
+}
+
+// Whatever draws, the tiles it changes are marked, so that the window shows them; a palette
+// entry set to a new colour is marked, one set to the colour it has is not.
+TEST_F(Graphics, EveryDrawingOperationMarksWhatItChanges) {
+  static const uint8_t pic[1024] = {1, 2, 3, 4, 5};
+  std::vector<uint8_t> block(imagesize(0, 0, 40, 40));
+  const std::pair<const char*, void (*)()> ops[] = {
+      {"putpixel", [] { putpixel(639, 479, 200); }},
+      {"bar", [] { setfillstyle(SOLID_FILL, 200); bar(-5, 100, 700, 101); }},
+      {"polygon", [] { static const int xy[] = {10, 10, 600, 30, 300, 470, 10, 10}; drawpoly(4, xy); }},
+      {"circle", [] { setlinestyle(0, 0, THICK_WIDTH); circle(320, 240, 200); }},
+      {"pieslice", [] { pieslice(100, 400, 10, 200, 90); }},
+      {"fillellipse", [] { fillellipse(500, 100, 120, 60); }},
+      {"floodfill", [] { setfillpattern(CHECKER, 200); floodfill(320, 240, 77); }},
+      {"text", [] { settextstyle(0, 0, 3); setcolor(200); outtextxy(-10, 460, "Marked text"); }},
+      {"picture", [] { putpicture32(607, 10, pic, true, 1, 200, -1, 0); putpicture32(630, 300, pic, false, -1, 0, -1, 0); }},
+  };
+  for (auto [what, op] : ops) {
+    fill_noise();
+    setcolor(200);
+    g_screen.touched.fill(0);
+    const Pixels before = g_screen.pixels;
+    op();
+    EXPECT_NE(std::memcmp(before.data(), g_screen.pixels.data(), before.size()), 0) << what << " drew nothing";
+    expect_marked(before, what);
+    setlinestyle(0, 0, NORM_WIDTH);
+  }
+  fill_noise();
+  getimage(0, 0, 40, 40, block.data());
+  g_screen.touched.fill(0);
+  const Pixels before = g_screen.pixels;
+  putimage(610, 450, block.data(), XOR_PUT);
+  expect_marked(before, "putimage");
+
+  g_screen.palette_touched.fill(0);
+  const Rgb old = g_screen.palette[77];
+  setrgbpalette(77, old[0], old[1], old[2]);
+  EXPECT_EQ(g_screen.palette_touched[1], 0u);
+  setrgbpalette(77, 1, 2, 3);
+  EXPECT_EQ(g_screen.palette_touched[1], uint64_t(1) << 13);
 }
 
 }  // namespace
