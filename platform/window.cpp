@@ -164,6 +164,8 @@ class WindowBackend : public Backend, public InputSource {
 
   void pump();
   void handle(const SDL_Event& e);
+  void wait_until_us(int64_t t, bool until_input);
+  bool something_to_show() const { return redraw_all_ || push_all_ || screen().marked(); }
   void frame_if_due();
   void present();
   bool mapping(double& per_point, double& ox, double& oy);
@@ -507,11 +509,33 @@ void WindowBackend::feed(InputSink& sink) { give_pending(pending_, sink); }
 
 // --- waiting
 
+// Sleeps until t, taking events as they come, rather than waking to look for them. until_input:
+// a key or a mouse button ends the wait at once, so that the game answers it without delay.
+void WindowBackend::wait_until_us(int64_t t, bool until_input) {
+  for (;;) {
+    const int64_t left = t - now_us();
+    if (left <= 0) return;
+    if (left < 1000) {  // SDL waits in whole milliseconds
+      sleep_until_us(t);
+      return;
+    }
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, int(left / 1000))) continue;
+    bool input_came = false;
+    do {
+      handle(e);
+      input_came |= e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN;
+    } while (SDL_PollEvent(&e));
+    last_pump_us_ = now_us();
+    if (until_input && input_came) return;
+  }
+}
+
 void WindowBackend::idle() {
   pump();
   frame_if_due();
   if (window_)
-    sleep_until_us(next_frame_us_);
+    wait_until_us(next_frame_us_, true);
   else
     sleep_until_us(now_us() + frame_us_);
 }
@@ -529,8 +553,12 @@ void WindowBackend::delay(unsigned ms) {
     frame_if_due();
     int64_t now = now_us();
     if (now >= deadline) return;
-    // Wake for every frame on the way, so that the picture and the events keep up.
-    sleep_until_us(window_ ? std::min(deadline, next_frame_us_) : deadline);
+    if (!window_) {
+      sleep_until_us(deadline);
+      continue;
+    }
+    // Wake for the next frame only when there is something to show; events wake us anyway.
+    wait_until_us(something_to_show() ? std::min(deadline, next_frame_us_) : deadline, false);
   }
 }
 

@@ -1,31 +1,55 @@
 #include "platform/window_frame.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/picture_output.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vonde {
 
 namespace {
 
 constexpr int NPIX = SCREEN_W * SCREEN_H;
-constexpr int TILES_X = SCREEN_W / ShownFrame::TILE;
-constexpr int TILES_Y = SCREEN_H / ShownFrame::TILE;
+constexpr int TILE = ShownFrame::TILE;
 
-bool tile_differs(const uint8_t* a, const uint8_t* b) {
-  for (int row = 0; row < ShownFrame::TILE; ++row, a += SCREEN_W, b += SCREEN_W)
-    if (std::memcmp(a, b, ShownFrame::TILE) != 0) return true;
-  return false;
+// Bit k set where byte k of the 32 at a and at b differ.
+inline uint32_t differing_bytes(const uint8_t* a, const uint8_t* b) {
+#if defined(__SSE2__)
+  auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  const uint32_t same_lo = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(load(a), load(b))));
+  const uint32_t same_hi = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(load(a + 16), load(b + 16))));
+  return ~(same_lo | same_hi << 16);
+#else
+  uint32_t bits = 0;
+  for (int k = 0; k < 32; ++k) bits |= uint32_t(a[k] != b[k]) << k;
+  return bits;
+#endif
 }
 
-// Whether any pixel of the tile has an index in lo .. lo + span. Written as a minimum over
-// bytes so that it vectorises: it runs over the whole screen whenever the palette changes.
-bool tile_uses(const uint8_t* p, uint8_t lo, uint8_t span) {
-  uint8_t least = 255;
-  for (int row = 0; row < ShownFrame::TILE; ++row, p += SCREEN_W)
-    for (int x = 0; x < ShownFrame::TILE; ++x) least = std::min(least, uint8_t(p[x] - lo));
-  return least <= span;
+// The block of a tile in which a and b differ, in the tile's own columns and rows (corners
+// included); false when they are the same.
+struct TileBox {
+  int x0, y0, x1, y1;
+};
+bool tile_change(const uint8_t* a, const uint8_t* b, TileBox& box) {
+  static_assert(TILE == 32, "a tile row is one 32-bit mask");
+  uint32_t cols = 0;
+  int y0 = -1, y1 = -1;
+  for (int row = 0; row < TILE; ++row, a += SCREEN_W, b += SCREEN_W) {
+    const uint32_t d = differing_bytes(a, b);
+    if (!d) continue;
+    cols |= d;
+    if (y0 < 0) y0 = row;
+    y1 = row;
+  }
+  if (!cols) return false;
+  box = {std::countr_zero(cols), y0, 31 - std::countl_zero(cols), y1};
+  return true;
 }
 
 }  // namespace
@@ -37,54 +61,101 @@ FrameLayout fit_layout(int w, int h) {
 
 ShownFrame::ShownFrame() : pixels_(std::make_unique<std::array<uint8_t, NPIX>>()) {
   palette_to_argb(palette_, argb_);
+  uses_stale_.fill(true);
 }
 
-const std::vector<FrameRect>& ShownFrame::update(const Screen& s, bool all) {
+void ShownFrame::take_palette(Screen& s, bool all, EntrySet& changed) {
+  changed = {};
+  palette_changed_ = false;
+  for (int w = 0; w < 4; ++w) {
+    uint64_t marked = all ? ~uint64_t(0) : s.palette_touched[w];
+    s.palette_touched[w] = 0;
+    for (; marked; marked &= marked - 1) {
+      const int i = w * 64 + std::countr_zero(marked);
+      if (palette_[i] == s.palette[i]) continue;
+      palette_[i] = s.palette[i];
+      argb_[i] = argb_of(palette_[i]);
+      changed[w] |= uint64_t(1) << (i % 64);
+      palette_changed_ = true;
+    }
+  }
+}
+
+bool ShownFrame::tile_uses_any(int tile, const EntrySet& entries) {
+  EntrySet& u = uses_[tile];
+  if (uses_stale_[tile]) {
+    u = {};
+    const uint8_t* p = pixels_->data() + (tile / TILES_X) * TILE * SCREEN_W + (tile % TILES_X) * TILE;
+    for (int row = 0; row < TILE; ++row, p += SCREEN_W)
+      for (int x = 0; x < TILE; ++x) u[p[x] / 64] |= uint64_t(1) << (p[x] % 64);
+    uses_stale_[tile] = false;
+  }
+  return ((u[0] & entries[0]) | (u[1] & entries[1]) | (u[2] & entries[2]) | (u[3] & entries[3])) != 0;
+}
+
+const std::vector<FrameRect>& ShownFrame::update(Screen& s, bool all) {
   dirty_.clear();
-  int lo = 256, hi = -1;
-  for (int i = 0; i < 256; ++i) {
-    if (palette_[i] != s.palette[i]) {
-      lo = std::min(lo, i);
-      hi = std::max(hi, i);
-    }
-  }
-  palette_changed_ = hi >= 0;
-  if (palette_changed_) {
-    palette_ = s.palette;
-    palette_to_argb(palette_, argb_);
-  }
-  const bool pixels_changed = std::memcmp(pixels_->data(), s.pixels.data(), NPIX) != 0;
-  if (!all && !pixels_changed && !palette_changed_) return dirty_;
+  EntrySet changed;
+  take_palette(s, all, changed);
+  std::array<uint32_t, TILES_Y> touched = s.touched;
+  s.touched.fill(0);
+  uint32_t any_touched = 0;
+  for (uint32_t t : touched) any_touched |= t;
+  if (!all && !any_touched && !palette_changed_) return dirty_;
 
-  bool dirty[TILES_Y][TILES_X];
+  constexpr TileBox whole{0, 0, TILE - 1, TILE - 1};
   for (int ty = 0; ty < TILES_Y; ++ty) {
-    for (int tx = 0; tx < TILES_X; ++tx) {
-      const int at = ty * TILE * SCREEN_W + tx * TILE;
-      dirty[ty][tx] = all || (pixels_changed && tile_differs(pixels_->data() + at, &s.pixels[at])) ||
-                      (palette_changed_ && tile_uses(&s.pixels[at], uint8_t(lo), uint8_t(hi - lo)));
-    }
-  }
-  if (pixels_changed) std::memcpy(pixels_->data(), s.pixels.data(), NPIX);
-
-  // Runs of dirty tiles along each tile row; a run just below one of the same width extends it.
-  for (int ty = 0; ty < TILES_Y; ++ty) {
-    for (int tx = 0; tx < TILES_X;) {
-      if (!dirty[ty][tx]) {
-        ++tx;
-        continue;
-      }
-      int end = tx;
-      while (end < TILES_X && dirty[ty][end]) ++end;
-      FrameRect run{tx * TILE, ty * TILE, (end - tx) * TILE, TILE};
-      auto above = std::find_if(dirty_.begin(), dirty_.end(), [&](const FrameRect& r) {
-        return r.x == run.x && r.w == run.w && r.y + r.h == run.y;
+    int run_x0 = 0, run_x1 = -1, run_y0 = 0, run_y1 = 0;  // the run of dirty tiles so far
+    auto end_run = [&] {
+      if (run_x1 < run_x0) return;
+      const FrameRect r{run_x0, run_y0, run_x1 - run_x0 + 1, run_y1 - run_y0 + 1};
+      auto above = std::find_if(dirty_.begin(), dirty_.end(), [&](const FrameRect& a) {
+        return a.x == r.x && a.w == r.w && a.y + a.h == r.y;
       });
       if (above != dirty_.end())
-        above->h += TILE;
+        above->h += r.h;
       else
-        dirty_.push_back(run);
-      tx = end;
+        dirty_.push_back(r);
+      run_x1 = run_x0 - 1;
+    };
+    for (int tx = 0; tx < TILES_X; ++tx) {
+      const int tile = ty * TILES_X + tx;
+      const int at = ty * TILE * SCREEN_W + tx * TILE;
+      bool dirty = all;
+      TileBox box = whole;
+      if (all || (touched[ty] >> tx & 1)) {
+        TileBox b;
+        if (tile_change(pixels_->data() + at, &s.pixels[at], b)) {
+          for (int row = b.y0; row <= b.y1; ++row)
+            std::memcpy(pixels_->data() + at + row * SCREEN_W, &s.pixels[at + row * SCREEN_W], TILE);
+          uses_stale_[tile] = true;
+          if (!all) box = b;
+          dirty = true;
+        }
+      }
+      // A changed entry shows wherever the tile uses it, not only where its pixels changed.
+      if (palette_changed_ && !all && tile_uses_any(tile, changed)) {
+        box = whole;
+        dirty = true;
+      }
+      if (!dirty) {
+        end_run();
+        continue;
+      }
+      const int x0 = tx * TILE + box.x0, x1 = tx * TILE + box.x1;
+      const int y0 = ty * TILE + box.y0, y1 = ty * TILE + box.y1;
+      if (run_x1 < run_x0) {
+        run_x0 = x0;
+        run_x1 = x1;
+        run_y0 = y0;
+        run_y1 = y1;
+      } else {
+        run_x1 = x1;
+        run_y0 = std::min(run_y0, y0);
+        run_y1 = std::max(run_y1, y1);
+      }
     }
+    end_run();
   }
   return dirty_;
 }
@@ -112,8 +183,8 @@ void draw_scaled(const uint8_t* pixels, const uint32_t lut[256], const FrameRect
     prev_sy = sy;
     const int from = d.x - layout.ox;
     const uint8_t* src = pixels + sy * SCREEN_W + from / k;
-    if (k == 1) {
-      indexed_to_argb(src, d.w, lut, out);
+    if (from % k == 0 && d.w % k == 0) {  // whole screen pixels, as always unless cut off
+      indexed_to_argb_scaled(src, d.w / k, lut, k, out);
       continue;
     }
     int left = k - from % k;  // copies still due of the first source pixel

@@ -25,13 +25,16 @@ FrameLayout fit_layout(int w, int h);
 
 class ShownFrame {
  public:
-  static constexpr int TILE = 32;  // changes are found and drawn in tiles of this size
+  static constexpr int TILE = SCREEN_TILE;  // changes are found in tiles of this size
 
   ShownFrame();
 
   // Takes the screen over as shown and returns the screen's rectangles that now look different
-  // (pixels changed, or their palette entries did), as runs of tiles. all: the whole screen.
-  const std::vector<FrameRect>& update(const Screen& s, bool all);
+  // (pixels changed, or their palette entries did). Only the tiles and palette entries the
+  // screen marks as touched are looked at, and the marks are taken: a screen with none costs
+  // nothing. Within a tile, only the block that changed is returned; runs of tiles along a row
+  // make one rectangle, and one just below of the same width extends it. all: the whole screen.
+  const std::vector<FrameRect>& update(Screen& s, bool all);
 
   const uint8_t* pixels() const { return pixels_->data(); }
   const Palette& palette() const { return palette_; }
@@ -39,11 +42,21 @@ class ShownFrame {
   bool palette_changed() const { return palette_changed_; }  // by the last update
 
  private:
+  static constexpr int NTILES = TILES_X * TILES_Y;
+  using EntrySet = std::array<uint64_t, 4>;  // a set of palette entries
+
+  void take_palette(Screen& s, bool all, EntrySet& changed);
+  bool tile_uses_any(int tile, const EntrySet& entries);
+
   std::unique_ptr<std::array<uint8_t, SCREEN_W * SCREEN_H>> pixels_;
   Palette palette_{};
   uint32_t argb_[256] = {};
   bool palette_changed_ = false;
   std::vector<FrameRect> dirty_;
+  // The entries each tile's shown pixels use, worked out only when the palette changes after
+  // the tile did.
+  std::array<EntrySet, NTILES> uses_{};
+  std::array<bool, NTILES> uses_stale_{};
 };
 
 // Draws the screen rectangle r of pixels, through lut, scaled by layout.factor with its top

@@ -27,7 +27,15 @@ TEST(WindowFrame, LayoutIsTheLargestWholeFactorCentred) {
 struct FrameTest : ::testing::Test {
   std::unique_ptr<Screen> screen = std::make_unique<Screen>();
   ShownFrame frame;
-  void set(int x, int y, uint8_t c) { screen->pixels[y * SCREEN_W + x] = c; }
+  // As drawing does it: the pixel, and its tile marked.
+  void set(int x, int y, uint8_t c) {
+    screen->pixels[y * SCREEN_W + x] = c;
+    screen->touch(x, y, x, y);
+  }
+  void set_entry(int i, Rgb c) {
+    screen->palette[i] = c;
+    screen->palette_touched[i / 64] |= uint64_t(1) << (i % 64);
+  }
   std::vector<FrameRect> update(bool all = false) { return frame.update(*screen, all); }
 };
 
@@ -44,17 +52,26 @@ TEST_F(FrameTest, OnlyWhatChangedIsDrawnAgain) {
   set(33, 70, 5);
   std::vector<FrameRect> one = update();
   ASSERT_EQ(one.size(), 1u);
-  EXPECT_TRUE(same(one[0], {32, 64, 32, 32}));
+  EXPECT_TRUE(same(one[0], {33, 70, 1, 1}));
   EXPECT_TRUE(update().empty()) << "the change was taken over";
 
-  // A block of 3 x 2 tiles is one rectangle; a lone tile further on is another.
+  // A block over 3 x 2 tiles is one rectangle, just the block; a lone pixel further on is another.
   for (int y = 100; y < 150; ++y)
     for (int x = 70; x < 150; ++x) set(x, y, 9);
   set(639, 479, 9);
   std::vector<FrameRect> block = update();
   ASSERT_EQ(block.size(), 2u);
-  EXPECT_TRUE(same(block[0], {64, 96, 96, 64}));
-  EXPECT_TRUE(same(block[1], {608, 448, 32, 32}));
+  EXPECT_TRUE(same(block[0], {70, 100, 80, 50}));
+  EXPECT_TRUE(same(block[1], {639, 479, 1, 1}));
+
+  // Drawn over with what was there: nothing to show.
+  set(100, 100, 9);
+  EXPECT_TRUE(update().empty());
+  // A change nobody marked is not looked for: drawing always marks.
+  screen->pixels[0] = 3;
+  EXPECT_TRUE(update().empty());
+  EXPECT_EQ(update(true).size(), 1u);
+  EXPECT_EQ(frame.pixels()[0], 3);
 }
 
 TEST_F(FrameTest, APaletteChangeRedrawsTheTilesUsingIt) {
@@ -62,7 +79,7 @@ TEST_F(FrameTest, APaletteChangeRedrawsTheTilesUsingIt) {
   set(400, 300, 200);
   set(100, 100, 201);
   update(true);
-  screen->palette[200] = {63, 0, 0};
+  set_entry(200, {63, 0, 0});
   std::vector<FrameRect> r = update();
   ASSERT_EQ(r.size(), 2u);
   EXPECT_TRUE(same(r[0], {0, 0, 32, 32}));
@@ -70,10 +87,30 @@ TEST_F(FrameTest, APaletteChangeRedrawsTheTilesUsingIt) {
   EXPECT_TRUE(frame.palette_changed());
   EXPECT_EQ(frame.argb()[200], 0xFFFF0000u);
 
-  // An entry nobody draws with changes nothing on the window, but is kept for later.
-  screen->palette[17] = {0, 63, 0};
+  // An entry nobody draws with changes nothing on the window, but is kept for later; one set
+  // to the colour it has is no change.
+  set_entry(17, {0, 63, 0});
   EXPECT_TRUE(update().empty());
   EXPECT_EQ(frame.argb()[17], 0xFF00FF00u);
+  set_entry(200, {63, 0, 0});
+  EXPECT_TRUE(update().empty());
+  EXPECT_FALSE(frame.palette_changed());
+
+  // A tile drawn with the entry after it was last looked at: the whole tile, in the new colour,
+  // even where only one pixel changed in the same frame.
+  set(40, 40, 17);
+  set(50, 50, 201);
+  update();
+  set(60, 60, 1);
+  set_entry(17, {1, 2, 3});
+  r = update();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_TRUE(same(r[0], {32, 32, 32, 32}));
+  set_entry(201, {4, 5, 6});
+  r = update();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_TRUE(same(r[0], {32, 32, 32, 32}));
+  EXPECT_TRUE(same(r[1], {96, 96, 32, 32}));
 }
 
 // Every target pixel is either the screen pixel it lies over, through the table, or untouched.
