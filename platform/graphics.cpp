@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
 
 #include "platform/backend.h"
 #include "platform/font.h"
@@ -48,6 +51,22 @@ inline uint8_t fill_at(int x, int y) {
   return uint8_t(g_state.fill_color);
 }
 
+// memset for the short spans most drawing is made of (a square is 32 wide): the compiler's
+// inline memset starts too slowly for them.
+inline void fill_bytes(uint8_t* p, uint8_t c, size_t n) {
+  if (n >= 128) {
+    std::memset(p, c, n);
+    return;
+  }
+  if (n >= 8) {
+    const uint64_t w = 0x0101010101010101u * c;
+    for (size_t i = 0; i + 8 <= n; i += 8) std::memcpy(p + i, &w, 8);
+    std::memcpy(p + n - 8, &w, 8);  // the last, partly over the one before
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) p[i] = c;
+}
+
 // Fills columns x0..x1 of row y, clipped.
 void fill_span(int y, int64_t x0, int64_t x1) {
   if (y < 0 || y >= SCREEN_H) return;
@@ -57,7 +76,7 @@ void fill_span(int y, int64_t x0, int64_t x1) {
   uint8_t* row = &g_screen.pixels[y * SCREEN_W];
   g_screen.touch(int(x0), y, int(x1), y);
   if (!g_state.fill_patterned) {
-    std::memset(row + x0, fill_at(0, y), size_t(x1 - x0 + 1));
+    fill_bytes(row + x0, fill_at(0, y), size_t(x1 - x0 + 1));
     return;
   }
   uint8_t repeat[8];  // the pattern's row, which repeats every eight pixels
@@ -181,7 +200,7 @@ bool straight_line_block(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Block& 
   return false;
 }
 
-// Draws the union of up to four blocks as row spans, so that in XOR mode every pixel of it
+// Draws the union of up to four blocks; in XOR mode as row spans, so that every pixel of it
 // flips once where the blocks overlap.
 void draw_blocks(const Block* blocks, int count, int color, int mode) {
   Block on[4];
@@ -197,12 +216,20 @@ void draw_blocks(const Block* blocks, int count, int color, int mode) {
     g_screen.touch(int(b.x0), int(b.y0), int(b.x1), int(b.y1));
   }
   if (n == 0) return;
+  const uint8_t c = uint8_t(color);
+  if (mode != XOR_PUT) {  // overlaps do no harm: each block on its own
+    for (int i = 0; i < n; ++i) {
+      const int w = int(on[i].x1 - on[i].x0 + 1);
+      uint8_t* p = &g_screen.pixels[on[i].y0 * SCREEN_W + on[i].x0];
+      for (int64_t y = on[i].y0; y <= on[i].y1; ++y, p += SCREEN_W) fill_bytes(p, c, size_t(w));
+    }
+    return;
+  }
   int y0 = SCREEN_H, y1 = -1;
   for (int i = 0; i < n; ++i) {
     y0 = std::min(y0, int(on[i].y0));
     y1 = std::max(y1, int(on[i].y1));
   }
-  const uint8_t c = uint8_t(color);
   for (int y = y0; y <= y1; ++y) {
     int from[4], to[4], k = 0;  // this row's spans, by their left ends
     for (int i = 0; i < n; ++i) {
@@ -219,10 +246,7 @@ void draw_blocks(const Block* blocks, int count, int color, int mode) {
     for (int j = 0; j < k;) {
       int a = from[j], b = to[j];
       for (++j; j < k && from[j] <= b + 1; ++j) b = std::max(b, to[j]);
-      if (mode == XOR_PUT)
-        for (int x = a; x <= b; ++x) row[x] ^= c;
-      else
-        std::memset(row + a, c, size_t(b - a + 1));
+      for (int x = a; x <= b; ++x) row[x] ^= c;
     }
   }
 }
@@ -688,32 +712,71 @@ inline void put_sixteen(uint8_t* d, __m128i v, __m128i f1, __m128i t1, __m128i f
 }
 #endif
 
-// One row of a picture onto the screen row d; mirrored, the row is reversed. 255 (which
-// never needs replacing) stands for "no replacement" in f1 and f2, so 255 stays see-through.
-inline void put_picture_row(uint8_t* d, const uint8_t* s, bool mirrored, uint8_t f1, uint8_t t1,
-                            uint8_t f2, uint8_t t2) {
+// The 32 rows of a picture onto the screen from d; mirrored, each row is reversed. 255
+// (which never needs replacing) stands for "no replacement" in f1 and f2, so 255 stays
+// see-through.
+void put_picture_rows(uint8_t* d, const uint8_t* s, bool mirrored, uint8_t f1, uint8_t t1, uint8_t f2,
+                      uint8_t t2) {
 #if defined(__SSE2__)
   const __m128i vf1 = _mm_set1_epi8(char(f1)), vt1 = _mm_set1_epi8(char(t1));
   const __m128i vf2 = _mm_set1_epi8(char(f2)), vt2 = _mm_set1_epi8(char(t2));
-  __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
-  if (mirrored) {
-    const __m128i first = reverse_bytes(hi);
-    hi = reverse_bytes(lo);
-    lo = first;
+  for (int r = 0; r < 32; ++r, d += SCREEN_W, s += 32) {
+    __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+    if (mirrored) {
+      const __m128i first = reverse_bytes(hi);
+      hi = reverse_bytes(lo);
+      lo = first;
+    }
+    put_sixteen(d, lo, vf1, vt1, vf2, vt2);
+    put_sixteen(d + 16, hi, vf1, vt1, vf2, vt2);
   }
-  put_sixteen(d, lo, vf1, vt1, vf2, vt2);
-  put_sixteen(d + 16, hi, vf1, vt1, vf2, vt2);
 #else
-  for (int k = 0; k < 32; ++k) {
-    const uint8_t v = s[mirrored ? 31 - k : k];
-    const uint8_t out = v == f1 ? t1 : v == f2 ? t2 : v;
-    d[k] = v == 255 ? d[k] : out;
-  }
+  for (int r = 0; r < 32; ++r, d += SCREEN_W, s += 32)
+    for (int k = 0; k < 32; ++k) {
+      const uint8_t v = s[mirrored ? 31 - k : k];
+      const uint8_t out = v == f1 ? t1 : v == f2 ? t2 : v;
+      d[k] = v == 255 ? d[k] : out;
+    }
 #endif
 }
 
+using PictureRows = void (*)(uint8_t*, const uint8_t*, bool, uint8_t, uint8_t, uint8_t, uint8_t);
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+// The same with one byte shuffle for each reversal, where the processor has it: mirrored
+// pictures then cost what plain ones do.
+__attribute__((target("ssse3"))) void put_picture_rows_ssse3(uint8_t* d, const uint8_t* s, bool mirrored,
+                                                             uint8_t f1, uint8_t t1, uint8_t f2, uint8_t t2) {
+  const __m128i vf1 = _mm_set1_epi8(char(f1)), vt1 = _mm_set1_epi8(char(t1));
+  const __m128i vf2 = _mm_set1_epi8(char(f2)), vt2 = _mm_set1_epi8(char(t2));
+  const __m128i backwards = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  for (int r = 0; r < 32; ++r, d += SCREEN_W, s += 32) {
+    __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+    if (mirrored) {
+      const __m128i first = _mm_shuffle_epi8(hi, backwards);
+      hi = _mm_shuffle_epi8(lo, backwards);
+      lo = first;
+    }
+    put_sixteen(d, lo, vf1, vt1, vf2, vt2);
+    put_sixteen(d + 16, hi, vf1, vt1, vf2, vt2);
+  }
+}
+
+PictureRows fastest_picture_rows() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") ? put_picture_rows_ssse3 : put_picture_rows;
+}
+#else
+PictureRows fastest_picture_rows() { return put_picture_rows; }
+#endif
+
+PictureRows picture_rows = fastest_picture_rows();
+
 }  // namespace
+
+void putpicture32_plain_rows(bool plain) { picture_rows = plain ? put_picture_rows : fastest_picture_rows(); }
 
 void putpicture32(int x, int y, const uint8_t* pic, bool mirrored, int from1, int to1, int from2,
                   int to2) {
@@ -732,8 +795,7 @@ void putpicture32(int x, int y, const uint8_t* pic, bool mirrored, int from1, in
     return;
   }
   g_screen.touch(left, y, left + 31, y + 31);
-  for (int r = 0; r < 32; ++r)
-    put_picture_row(&g_screen.pixels[(y + r) * SCREEN_W + left], pic + r * 32, mirrored, f1, t1, f2, t2);
+  picture_rows(&g_screen.pixels[y * SCREEN_W + left], pic, mirrored, f1, t1, f2, t2);
 }
 
 }  // namespace vonde

@@ -74,6 +74,9 @@ int getpixel(int x, int y);          // 0 off the screen
 // view cheap.
 void putpicture32(int x, int y, const uint8_t* pic, bool mirrored, int from1, int to1, int from2,
                   int to2);
+// The row-at-a-time path uses the processor's fastest byte shuffle; tests switch it to the plain
+// one that every processor has, to check that one too.
+void putpicture32_plain_rows(bool plain);
 
 // Colours and styles.
 enum FillStyle { EMPTY_FILL = 0, SOLID_FILL = 1 };

@@ -148,7 +148,9 @@ TEST_F(Graphics, PictureGivesTheSamePixelsAsPuttingThemOneByOne) {
       {630, 470, true, 247, 1, 254, 2},    {-31, 100, true, 254, 35, -1, 0},
       {50, 60, true, 254, 255, 247, 255},  // replaced by 255, which is then drawn
   };
+  for (bool plain : {false, true})
   for (const Case& c : cases) {
+    putpicture32_plain_rows(plain);
     std::vector<uint8_t> expected(SCREEN_W * SCREEN_H);
     for (size_t i = 0; i < expected.size(); ++i) expected[i] = uint8_t(i % 251);
     std::memcpy(g_screen.pixels.data(), expected.data(), expected.size());
@@ -162,8 +164,9 @@ TEST_F(Graphics, PictureGivesTheSamePixelsAsPuttingThemOneByOne) {
     }
     putpicture32(c.x, c.y, pic, c.mirrored, c.from1, c.to1, c.from2, c.to2);
     EXPECT_EQ(0, std::memcmp(g_screen.pixels.data(), expected.data(), expected.size()))
-        << "picture at " << c.x << "," << c.y << (c.mirrored ? " mirrored" : "");
+        << "picture at " << c.x << "," << c.y << (c.mirrored ? " mirrored" : "") << (plain ? ", plain rows" : "");
   }
+  putpicture32_plain_rows(false);
 }
 
 TEST_F(Graphics, BarFillsBothCornersWithoutOutline) {
