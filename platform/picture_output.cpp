@@ -1,12 +1,10 @@
 #include "platform/picture_output.h"
 
-#include <bit>
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define VONDE_X86 1
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace vonde {
@@ -15,111 +13,50 @@ void palette_to_argb(const Palette& palette, uint32_t out[256]) {
   for (int i = 0; i < 256; ++i) out[i] = argb_of(palette[i]);
 }
 
+#if defined(__SSE2__)
 namespace {
+// Four pixels through the table, in one register.
+inline __m128i four_colours(const uint8_t* p, const uint32_t* lut) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  const __m128i ab = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(lut[v & 255])), _mm_cvtsi32_si128(int(lut[(v >> 8) & 255])));
+  const __m128i cd = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(lut[(v >> 16) & 255])), _mm_cvtsi32_si128(int(lut[v >> 24])));
+  return _mm_unpacklo_epi64(ab, cd);
+}
+inline void store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+}  // namespace
+#endif
 
-using Convert = ArgbConvert;
-
-// Whatever is left once the wide steps are done, and any factor above 3.
-void convert_tail(const uint8_t* pixels, int count, const uint32_t* lut, int k, uint32_t* out) {
-  for (int i = 0; i < count; ++i)
+void indexed_to_argb_scaled(const uint8_t* pixels, int count, const uint32_t lut[256], int k,
+                            uint32_t* out) {
+  int i = 0;
+  // Four pixels a step, their copies made by shuffles: one 16-byte store for every four
+  // values written. (A gather of eight lookups at a time was tried too: on processors whose
+  // gathers are slowed to stop a leak of data, it takes three times as long.)
+#if defined(__SSE2__)
+  if (k == 1) {
+    for (; i + 4 <= count; i += 4) store4(out + i, four_colours(pixels + i, lut));
+  } else if (k == 2) {
+    for (; i + 4 <= count; i += 4) {
+      const __m128i c = four_colours(pixels + i, lut);
+      store4(out + 2 * i, _mm_unpacklo_epi32(c, c));
+      store4(out + 2 * i + 4, _mm_unpackhi_epi32(c, c));
+    }
+  } else if (k == 3) {
+    for (; i + 4 <= count; i += 4) {
+      const __m128i c = four_colours(pixels + i, lut);
+      store4(out + 3 * i, _mm_shuffle_epi32(c, _MM_SHUFFLE(1, 0, 0, 0)));
+      store4(out + 3 * i + 4, _mm_shuffle_epi32(c, _MM_SHUFFLE(2, 2, 1, 1)));
+      store4(out + 3 * i + 8, _mm_shuffle_epi32(c, _MM_SHUFFLE(3, 3, 3, 2)));
+    }
+  }
+#endif
+  for (out += size_t(i) * k; i < count; ++i)
     for (int j = 0; j < k; ++j) *out++ = lut[pixels[i]];
 }
 
-void convert_plain(const uint8_t* pixels, int count, const uint32_t* lut, int k, uint32_t* out) {
-  int i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    if (k == 1) {
-      // Eight indices per load: the table lookups and the stores are then all that is left.
-      for (; i + 8 <= count; i += 8) {
-        uint64_t v;
-        std::memcpy(&v, pixels + i, sizeof v);
-        for (int b = 0; b < 8; ++b) out[i + b] = lut[(v >> (8 * b)) & 255];
-      }
-    } else if (k == 2) {
-      for (; i < count; ++i) {  // one 64-bit store for both copies
-        const uint64_t c = lut[pixels[i]];
-        const uint64_t two = c | c << 32;
-        std::memcpy(out + 2 * i, &two, sizeof two);
-      }
-    } else if (k == 3) {
-      for (; i + 2 <= count; i += 2) {  // a a a b b b as three 64-bit stores
-        const uint64_t a = lut[pixels[i]], b = lut[pixels[i + 1]];
-        const uint64_t w[3] = {a | a << 32, a | b << 32, b | b << 32};
-        std::memcpy(out + 3 * i, w, sizeof w);
-      }
-    }
-  }
-  convert_tail(pixels + i, count - i, lut, k, out + size_t(i) * k);
-}
-
-#if VONDE_X86
-#define VONDE_AVX2 __attribute__((target("avx2")))
-VONDE_AVX2 inline __m256i gather8(const int* table, const uint8_t* p) {
-  const __m256i idx = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
-  return _mm256_i32gather_epi32(table, idx, 4);
-}
-VONDE_AVX2 inline void store8(uint32_t* p, __m256i v) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-
-// Eight table lookups in one gather; the copies of a scaled row come from shuffles of them.
-VONDE_AVX2 void convert_avx2(const uint8_t* pixels, int count, const uint32_t* lut, int k,
-                             uint32_t* out) {
-  const int* table = reinterpret_cast<const int*>(lut);
-  int i = 0;
-  if (k == 1) {
-    for (; i + 8 <= count; i += 8) store8(out + i, gather8(table, pixels + i));
-  } else if (k == 2) {
-    const __m256i first = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-    const __m256i second = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
-    for (; i + 8 <= count; i += 8) {
-      const __m256i c = gather8(table, pixels + i);
-      store8(out + 2 * i, _mm256_permutevar8x32_epi32(c, first));
-      store8(out + 2 * i + 8, _mm256_permutevar8x32_epi32(c, second));
-    }
-  } else if (k == 3) {
-    const __m256i first = _mm256_setr_epi32(0, 0, 0, 1, 1, 1, 2, 2);
-    const __m256i second = _mm256_setr_epi32(2, 3, 3, 3, 4, 4, 4, 5);
-    const __m256i third = _mm256_setr_epi32(5, 5, 6, 6, 6, 7, 7, 7);
-    for (; i + 8 <= count; i += 8) {
-      const __m256i c = gather8(table, pixels + i);
-      store8(out + 3 * i, _mm256_permutevar8x32_epi32(c, first));
-      store8(out + 3 * i + 8, _mm256_permutevar8x32_epi32(c, second));
-      store8(out + 3 * i + 16, _mm256_permutevar8x32_epi32(c, third));
-    }
-  }
-  convert_tail(pixels + i, count - i, lut, k, out + size_t(i) * k);
-}
-#undef VONDE_AVX2
-#endif
-
-// Picked once, by what the processor can do.
-Convert convert_for_this_cpu() {
-  static const Convert picked = [] {
-#if VONDE_X86
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return convert_avx2;
-#endif
-    return convert_plain;
-  }();
-  return picked;
-}
-
-}  // namespace
-
-std::vector<ArgbConvert> argb_conversions() {
-  std::vector<ArgbConvert> ways{convert_plain};
-  if (convert_for_this_cpu() != convert_plain) ways.push_back(convert_for_this_cpu());
-  return ways;
-}
-
 void indexed_to_argb(const uint8_t* pixels, int count, const uint32_t lut[256], uint32_t* out) {
-  convert_for_this_cpu()(pixels, count, lut, 1, out);
-}
-
-void indexed_to_argb_scaled(const uint8_t* pixels, int count, const uint32_t lut[256], int factor,
-                            uint32_t* out) {
-  convert_for_this_cpu()(pixels, count, lut, factor, out);
+  indexed_to_argb_scaled(pixels, count, lut, 1, out);
 }
 
 void screen_to_argb(const Screen& s, uint32_t* out) {

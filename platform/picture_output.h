@@ -29,12 +29,6 @@ void indexed_to_argb_scaled(const uint8_t* pixels, int count, const uint32_t lut
 // pixel a square of `factor`: for the icons, where the game's palette does not reach.
 std::vector<uint32_t> picture_to_argb(const uint8_t* pixels, int side, int factor);
 
-// The ways of doing indexed_to_argb_scaled that this processor has, plain first; the fastest
-// is the one used. For tests, which compare them.
-using ArgbConvert = void (*)(const uint8_t* pixels, int count, const uint32_t* lut, int factor,
-                             uint32_t* out);
-std::vector<ArgbConvert> argb_conversions();
-
 // w x h pixels of 0xAARRGGBB as an RGB PNG; alpha: RGBA, keeping the colours' alpha (for
 // pictures with see-through parts).
 bool write_png(const std::string& path, int w, int h, const uint32_t* argb, bool alpha = false);

@@ -144,16 +144,17 @@ const std::vector<FrameRect>& ShownFrame::update(Screen& s, bool all) {
       }
       const int x0 = tx * TILE + box.x0, x1 = tx * TILE + box.x1;
       const int y0 = ty * TILE + box.y0, y1 = ty * TILE + box.y1;
-      if (run_x1 < run_x0) {
-        run_x0 = x0;
+      // A block that goes on from the run, over the same rows, extends it; any other starts
+      // a run of its own, so that no rectangle takes in more than changed.
+      if (run_x1 >= run_x0 && x0 == run_x1 + 1 && y0 == run_y0 && y1 == run_y1) {
         run_x1 = x1;
-        run_y0 = y0;
-        run_y1 = y1;
-      } else {
-        run_x1 = x1;
-        run_y0 = std::min(run_y0, y0);
-        run_y1 = std::max(run_y1, y1);
+        continue;
       }
+      end_run();
+      run_x0 = x0;
+      run_x1 = x1;
+      run_y0 = y0;
+      run_y1 = y1;
     }
     end_run();
   }

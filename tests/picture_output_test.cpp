@@ -82,29 +82,5 @@ TEST_F(PictureOutput, AFullDiskIsAFailedShot) {
   EXPECT_TRUE(fs::exists(out / "final.png")) << "the end is still recorded";
 }
 
-// Every way the conversion can go on this processor, at every factor, start and length: each
-// pixel its own colour, factor times over, and nothing written beyond the end.
-TEST(ArgbConversion, EveryWayGivesEveryPixelItsColour) {
-  uint32_t lut[256];
-  for (int i = 0; i < 256; ++i) lut[i] = 0xFF000000u | ((uint32_t(i) * 0x00010101u) ^ 0x00A05000u);
-  std::vector<uint8_t> px(64);
-  for (int i = 0; i < 64; ++i) px[i] = i < 20 ? 7 : i < 29 ? uint8_t(i) : i < 45 ? 255 : uint8_t(i * 5);
-  const std::vector<ArgbConvert> ways = argb_conversions();
-  for (size_t way = 0; way < ways.size(); ++way) {
-    for (int k = 1; k <= 4; ++k) {
-      for (int start = 0; start < 9; ++start) {
-        for (int count = 0; start + count <= 64; ++count) {
-          std::vector<uint32_t> out(size_t(count) * k + 1, 0x12345678);
-          ways[way](px.data() + start, count, lut, k, out.data());
-          for (int i = 0; i < count * k; ++i)
-            ASSERT_EQ(out[i], lut[px[start + i / k]])
-                << "way " << way << " factor " << k << " start " << start << " count " << count << " at " << i;
-          ASSERT_EQ(out[size_t(count) * k], 0x12345678u) << "way " << way << " wrote past the end";
-        }
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace vonde

@@ -74,6 +74,32 @@ TEST_F(FrameTest, OnlyWhatChangedIsDrawnAgain) {
   EXPECT_EQ(frame.pixels()[0], 3);
 }
 
+// A band round the screen narrower than a tile, as the title's running border: the rectangles
+// cover the band and of the inside only what the four corner tiles hold of it.
+TEST_F(FrameTest, ABorderIsRedrawnWithoutItsInside) {
+  update(true);
+  const int band = 20;
+  int changed = 0;
+  for (int y = 0; y < SCREEN_H; ++y)
+    for (int x = 0; x < SCREEN_W; ++x)
+      if (x < band || y < band || x >= SCREEN_W - band || y >= SCREEN_H - band) {
+        set(x, y, 7);
+        ++changed;
+      }
+  int area = 0;
+  std::vector<uint8_t> covered(SCREEN_W * SCREEN_H, 0);
+  for (const FrameRect& r : update()) {
+    area += r.w * r.h;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) covered[y * SCREEN_W + x] = 1;
+  }
+  const int corner_inside = (ShownFrame::TILE - band) * (ShownFrame::TILE - band);
+  EXPECT_EQ(area, changed + 4 * corner_inside);
+  int missed = 0;
+  for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) missed += screen->pixels[i] == 7 && !covered[i];
+  EXPECT_EQ(missed, 0);
+}
+
 TEST_F(FrameTest, APaletteChangeRedrawsTheTilesUsingIt) {
   set(0, 0, 200);
   set(400, 300, 200);
@@ -158,20 +184,26 @@ TEST(WindowFrameDraw, ScalesAndClips) {
   }
 }
 
-// The conversion takes eight pixels at a time: every length, start and mix of runs must still
-// give each pixel its own colour, and nothing beyond the end may be written.
+// The conversion takes pixels in groups: at every factor, start and length each pixel must
+// still get its own colour, factor times over, and nothing beyond the end may be written.
 TEST(WindowFrameDraw, ConversionGivesEveryPixelItsColour) {
   uint32_t lut[256];
   for (int i = 0; i < 256; ++i) lut[i] = 0xFF000000u | ((uint32_t(i) * 0x00010101u) ^ 0x00A05000u);
   std::vector<uint8_t> px(64);
   for (int i = 0; i < 64; ++i) px[i] = i < 20 ? 7 : i < 29 ? uint8_t(i) : i < 45 ? 255 : uint8_t(i * 5);
-  for (int start = 0; start < 9; ++start) {
-    for (int count = 0; start + count <= 64; ++count) {
-      std::vector<uint32_t> out(count + 1, 0x12345678);
-      indexed_to_argb(px.data() + start, count, lut, out.data());
-      for (int i = 0; i < count; ++i)
-        ASSERT_EQ(out[i], lut[px[start + i]]) << "start " << start << " count " << count << " at " << i;
-      ASSERT_EQ(out[count], 0x12345678u) << "wrote past the end";
+  for (int k = 1; k <= 4; ++k) {
+    for (int start = 0; start < 9; ++start) {
+      for (int count = 0; start + count <= 64; ++count) {
+        std::vector<uint32_t> out(size_t(count) * k + 1, 0x12345678);
+        if (k == 1)
+          indexed_to_argb(px.data() + start, count, lut, out.data());
+        else
+          indexed_to_argb_scaled(px.data() + start, count, lut, k, out.data());
+        for (int i = 0; i < count * k; ++i)
+          ASSERT_EQ(out[i], lut[px[start + i / k]])
+              << "factor " << k << " start " << start << " count " << count << " at " << i;
+        ASSERT_EQ(out[size_t(count) * k], 0x12345678u) << "factor " << k << " wrote past the end";
+      }
     }
   }
 }
