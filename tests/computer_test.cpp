@@ -276,6 +276,24 @@ TEST_F(ComputerGames, ARecordingOfAComputerGameReplaysToTheSameEnd) {
   EXPECT_EQ(dump_state(), first);
 }
 
+TEST_F(ComputerGames, TheHintSaysWhatTheMasterWouldDoAndDoesNothing) {
+  std::string before;
+  then([&before] {
+    before = dump_state();
+    seed_random(555);
+  });
+  key('h');
+  then([&before] {
+    EXPECT_TRUE(test::text_shown(486, 300, "Master:", 7));
+    EXPECT_EQ(dump_state(), before);
+    // The game's generator is where it was.
+    const int next = random_value();
+    seed_random(555);
+    EXPECT_EQ(random_value(), next);
+  });
+  EXPECT_EQ(run(), 99);
+}
+
 TEST(ComputerRunner, AScriptRunsOutOnlyWhenAPersonIsAwaited) {
   const auto dir = test::fresh_folder("computer_runner");
   test::write_file(dir / "empty.txt", std::string());
