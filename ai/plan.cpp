@@ -4,13 +4,14 @@
 
 #include "spells/spell_book.h"
 #include "spells/spell_effects.h"
+#include "spells/spell_list.h"
 
 namespace vonde::ai {
 
 namespace {
 
 constexpr int VIEW_REACH = 7;  // squares from the view's centre to its edge
-constexpr int BOOK_TOP = 95, BOOK_ROW = 10, BOOK_X = 560;
+constexpr int BOOK_X = 560;
 
 Step key(Prompt expect, int k) {
   Step s;
@@ -64,7 +65,7 @@ std::vector<Step> plan_of(const View& v, const Action& a) {
       move.kind = Step::MOVE;
       move.expect = Prompt::SPELL_ROW;
       move.x = BOOK_X;
-      move.y = BOOK_TOP + BOOK_ROW * a.row + BOOK_ROW / 2;
+      move.y = list_top(v.book_size) + ROW * a.row + ROW / 2;
       out.push_back(move);
       Step press = move;
       press.kind = a.real ? Step::CLICK : Step::RCLICK;

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "ai/brain.h"
@@ -17,7 +18,7 @@
 #include "platform/headless.h"
 #include "platform/processes.h"
 #include "platform/system.h"
-#include "program/entry.h"
+#include "program/arena.h"
 #include "screen/pictures.h"
 
 namespace vonde {
@@ -34,25 +35,9 @@ struct Turn {
 const std::vector<Turn>& late_position() {
   static std::vector<Turn> turns = [] {
     set_data_dir(VONDE_BENCH_DATA_DIR);
-    HeadlessBackend& hb = use_headless();
-    reset_game_state();
-    LaunchOptions& o = launch_options();
-    o = LaunchOptions{};
-    o.quick = true;
-    o.players = 4;
-    o.fast = true;
-    for (Seat& s : o.computer) s = Seat::MASTER;
-    force_seed(2024);
-    hb.on_idle = [] {
-      if (thisturn >= LATE_ROUND) program_exit(0);
-    };
-    char name[] = "vonde";
-    char* argv[] = {name, nullptr};
-    try {
-      game_entry(1, argv);
-    } catch (const ProgramExit&) {
-    }
-    hb.on_idle = nullptr;
+    std::array<Seat, PLAYER_SLOTS> masters;
+    masters.fill(Seat::MASTER);
+    play_computer_game(4, 25, 25, masters, 2024, [](uint64_t) { return thisturn >= LATE_ROUND; });
     std::vector<Turn> t;
     for (int p = 0; p < players; ++p)
       for (int i = 0; i < maxmon; ++i)

@@ -83,6 +83,35 @@ std::string format(const char* f, ...) {
 
 }  // namespace
 
+int play_computer_game(int n, int board_w, int board_h,
+                       const std::array<Seat, PLAYER_SLOTS>& computer, uint32_t seed,
+                       const std::function<bool(uint64_t idle_steps)>& stop) {
+  reset_game_state();
+  LaunchOptions& lo = launch_options();
+  lo = LaunchOptions{};
+  lo.quick = true;
+  lo.players = n;
+  lo.board_w = board_w;
+  lo.board_h = board_h;
+  lo.fast = true;
+  lo.computer = computer;
+  force_seed(seed);
+  HeadlessBackend& hb = use_headless();
+  hb.on_idle = [&hb, &stop] {
+    if (stop(hb.idle_steps)) program_exit(0);
+  };
+  char name[] = "vonde";
+  char* argv[] = {name, nullptr};
+  int status = 0;
+  try {
+    game_entry(1, argv);
+  } catch (const ProgramExit& e) {
+    status = e.status;
+  }
+  hb.on_idle = nullptr;
+  return status;
+}
+
 ArenaGame play_arena_game(const LaunchOptions& given, int index) {
   const LaunchOptions o = given;  // the run's own options are about to be replaced
   const int n = int(o.arena.size());
@@ -92,35 +121,17 @@ ArenaGame play_arena_game(const LaunchOptions& given, int index) {
 
   const uint32_t seed = uint32_t((o.seed ? *o.seed : DEFAULT_BASE_SEED) + uint32_t(index));
   reset_game_state();
-  LaunchOptions& lo = launch_options();
-  lo = LaunchOptions{};
-  lo.quick = true;
-  lo.players = n;
-  lo.board_w = o.board_w;
-  lo.board_h = o.board_h;
-  lo.fast = true;
-  for (int p = 0; p < n; ++p) lo.computer[size_t(p)] = g.seat_of[size_t(p)];
-  force_seed(seed);
-
-  HeadlessBackend& hb = use_headless();
+  std::array<Seat, PLAYER_SLOTS> computer{};
+  for (int p = 0; p < n; ++p) computer[size_t(p)] = g.seat_of[size_t(p)];
   ai::decision_timer.clock = thread_cpu_ns;
   ai::decision_timer.record = [&g](int player, uint64_t ns) {
     if (player >= 0 && player < PLAYER_SLOTS) g.decision_ns[player].push_back(ns);
   };
   // A game stuck inside a round counts as one that went on too long.
-  hb.on_idle = [&hb, &g] {
-    if (thisturn >= ARENA_ROUND_LIMIT || hb.idle_steps > ARENA_STEP_LIMIT) {
-      g.stopped = true;
-      program_exit(0);
-    }
-  };
-  char name[] = "vonde";
-  char* argv[] = {name, nullptr};
-  try {
-    game_entry(1, argv);
-  } catch (const ProgramExit&) {
-  }
-  hb.on_idle = nullptr;
+  play_computer_game(n, o.board_w, o.board_h, computer, seed, [&g](uint64_t steps) {
+    g.stopped = thisturn >= ARENA_ROUND_LIMIT || steps > ARENA_STEP_LIMIT;
+    return g.stopped;
+  });
   ai::decision_timer = {};
   g.rounds = thisturn;
 

@@ -2,7 +2,9 @@
 // table of how each strength fared.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,13 @@ struct ArenaGame {
   std::vector<Seat> seat_of;             // the strength of each player
   std::vector<uint64_t> decision_ns[PLAYER_SLOTS];
 };
+
+// A --quick game of `players` with the computer at the seats `computer` gives, at the fast
+// pace, on a fresh headless back end, from `seed`, until it ends or `stop` says so at an idle
+// step. The game's state stays as the game left it; gives the exit status.
+int play_computer_game(int players, int board_w, int board_h,
+                       const std::array<Seat, PLAYER_SLOTS>& computer, uint32_t seed,
+                       const std::function<bool(uint64_t idle_steps)>& stop);
 
 // Game `index` of an arena: its seed is the base seed plus the index, and the strengths take
 // the seats in turn, so that each starts as often as the others.

@@ -18,6 +18,7 @@
 #include "program/state_dump.h"
 #include "run_exe.h"
 #include "spells/spell_book.h"
+#include "spells/spell_list.h"
 
 namespace vonde {
 namespace {
@@ -197,6 +198,25 @@ TEST(ComputerPlan, ClicksReachAnySquareSevenAtATime) {
     EXPECT_EQ(x, c.tx);
     EXPECT_EQ(y, c.ty);
   }
+}
+
+TEST(ComputerPlan, TheBookIsClickedOnTheRowOfTheSpell) {
+  for (int size : {1, 25, 27, 28})
+    for (int row : {0, size / 2, size - 1}) {
+      ai::View v;
+      v.book_size = size;
+      ai::Action a;
+      a.kind = ai::Action::CAST;
+      a.spell = 42;  // no square to choose afterwards
+      a.row = row;
+      a.real = row % 2 == 0;
+      const std::vector<ai::Step> steps = ai::plan_of(v, a);
+      ASSERT_EQ(steps.size(), 3u);
+      EXPECT_EQ(steps[0].key, 's');
+      EXPECT_EQ(steps[1].kind, ai::Step::MOVE);
+      EXPECT_EQ(steps[2].kind, a.real ? ai::Step::CLICK : ai::Step::RCLICK);
+      EXPECT_EQ(spellrow(steps[2].y, size), row) << size << " entries";
+    }
 }
 
 // Whole games between computers, with blank pictures: they end, and the winner is a player.
