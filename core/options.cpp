@@ -110,8 +110,11 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       }
       o.board_w = int(w);
       o.board_h = int(h);
+      o.board_given = true;
     } else if (a == "--equal") {
       o.equal = true;
+    } else if (a == "--high-contrast") {
+      o.high_contrast = true;
     } else if (a == "--computer") {
       if (!value(v)) return false;
       if (!parse_computer(v, o.computer)) {
@@ -201,9 +204,11 @@ const char* usage_text() {
          "  --seed N          seed the random generator with N, to replay a game\n"
          "  --data-dir DIR    where the picture files and stats.dat are\n"
          "  --quick           skip the title and the set-up screen\n"
-         "  --players N       with --quick: 2, 3 or 4 players\n"
-         "  --board N|WxH     with --quick: board size, sides 10..30\n"
-         "  --equal           with --quick: the same spell book for everybody\n"
+         "  --players N       2, 3 or 4 players (without --quick: the set-up screen's choice)\n"
+         "  --board N|WxH     board size, sides 10..30 (the same)\n"
+         "  --equal           the same spell book for everybody (without --quick: what\n"
+         "                    Enter chooses on the set-up screen)\n"
+         "  --high-contrast   dark texts in a lighter shade of their colour\n"
          "  --computer SEAT:STRENGTH[,...]\n"
          "                    seats 1..4 played by the computer: novice, adept or master\n"
          "  --pace fast       the computer's turns without pauses\n"

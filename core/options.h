@@ -19,7 +19,9 @@ struct LaunchOptions {
   bool quick = false;         // skip the title and the set-up screen
   int players = 0;            // 0: the larger of 2 and the number of names
   int board_w = 25, board_h = 25;
+  bool board_given = false;   // --board: also presets the set-up screen
   bool equal = false;         // the same spell book for everybody
+  bool high_contrast = false; // dark texts lifted to a readable shade
   bool headless = false;
   std::string script, out;    // the headless runner's script and output folder
   std::vector<std::string> game_args;  // names and the game's own options, in order

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/game_state.h"
+#include "core/options.h"
 #include "core/random.h"
 #include "core/seats.h"
 #include "frontend/setup_settings.h"
@@ -273,6 +274,8 @@ struct SetupScreen {
     mark(500, 375, width == 0 ? 38 : 0);
     mark(570, 420, balls ? 39 : 0);
     mark(480, 420, UD_MONSTERS ? 40 : 0);
+    mark(50, 200, noisy ? 41 : 0);
+    mark(590, 200, noisy ? 0 : 42);
   }
 
   void move_trail() {
@@ -376,7 +379,7 @@ struct SetupScreen {
   int run() {
     for (;;) {
       while (!m || m->wheremouse() == tf::no) {
-        if (frame()) return 0;
+        if (frame()) return launch_options().equal ? 1 : 0;  // Enter: RANDOM or EQUAL PLAY
         idle_step();
       }
       int result = click(m->x, m->y);
@@ -449,6 +452,13 @@ void getname(int player, int x, int y) {
 int frontend(int pl) {
   SetupScreen screen;
   setup_defaults(std::min(pl, int(PLAYER_SLOTS)));  // more names than players would overrun the tables
+  // The command line presets the screen's choices.
+  const LaunchOptions& o = launch_options();
+  if (o.players) players = int8_t(o.players);
+  if (o.board_given) {
+    width = int8_t(o.board_w);
+    height = int8_t(o.board_h);
+  }
   screen.draw_scene();
   const int result = screen.run();
   setup_finish();

@@ -605,10 +605,29 @@ void floodfill(int x, int y, int border) {
 
 void settextstyle(int, int, int charsize) { g_state.text_size = std::clamp(charsize, 1, 3); }
 
+namespace {
+bool g_high_contrast = false;
+
+// The dark colours of the first sixteen and the lighter shade of the same hue that reads on
+// the panels' greys.
+uint8_t text_colour(uint8_t c) {
+  if (!g_high_contrast) return c;
+  switch (c) {
+    case 1: return 9;    // blue
+    case 4: return 12;   // red
+    case 5: return 13;   // magenta
+    case 8: return 7;    // grey
+    default: return c;
+  }
+}
+}  // namespace
+
+void set_high_contrast(bool on) { g_high_contrast = on; }
+
 void outtextxy(int x, int y, const char* text) {
   if (!text) return;
   int size = g_state.text_size;
-  uint8_t c = uint8_t(g_state.color);
+  uint8_t c = text_colour(uint8_t(g_state.color));
   for (int64_t gx = x; *text; ++text, gx += 8 * size) {
     if (gx >= SCREEN_W) break;
     if (gx + 8 * size <= 0) continue;

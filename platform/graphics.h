@@ -120,6 +120,9 @@ void floodfill(int x, int y, int border);
 void settextstyle(int font, int direction, int charsize);
 void outtextxy(int x, int y, const char* text);
 int textwidth(const char* text);
+// High contrast: text in dark red, blue, magenta or grey is drawn in the light shade of its
+// hue; pictures and fills keep their colours. Off until set.
+void set_high_contrast(bool on);
 
 // Palette entry i, components 0..63.
 void setrgbpalette(int i, int r, int g, int b);

@@ -19,6 +19,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/input_source.h"
+#include "platform/keys.h"
 #include "platform/system.h"
 #include "play/flying.h"
 #include "play/selection.h"
@@ -101,6 +102,10 @@ void dispatch(int c) {
       sento(uint8_t(curx + d % 3 - 1), uint8_t(cury + 1 - d / 3));
       break;
     }
+    case KEY_F2:
+      noisy = uint8_t(!noisy);
+      s->sound_notice();
+      break;
     case '?':
       s->help();
       drawmap(int8_t(curx), int8_t(cury));
@@ -257,6 +262,7 @@ void game_entry(int argc, char** argv) {
   m->unsetbounds();
   readingfx();
   const LaunchOptions& o = launch_options();
+  set_high_contrast(o.high_contrast);
   std::copy(o.computer.begin(), o.computer.end(), seats);
   createitall(uint8_t(o.quick ? quick_setup(j, o) : frontend(j)));
   // The computer stands in front of whoever gave input until now, for the rest of the game.

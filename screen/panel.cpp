@@ -160,6 +160,12 @@ void screenmsgs::turn_of(int player) {
   if (is_player(player)) text(486, 200, pcol[player], player_name(player) + "'s turn");
 }
 
+void screenmsgs::sound_notice() {
+  settextstyle(0, 0, 1);
+  clear_combat();
+  text(486, 300, 15, noisy ? "Sound on (F2)" : "Sound off (F2)");
+}
+
 void screenmsgs::modecho(int mode) {
   settextstyle(0, 0, 1);
   clear(485, 120, 573, 129);

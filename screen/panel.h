@@ -45,6 +45,8 @@ class screenmsgs {
   void mecho(int player, int creature);
   // "NAME's turn" in the player's colour, on the creature's first line.
   void turn_of(int player);
+  // F2's answer in the combat box: whether the sound is now on or off.
+  void sound_notice();
   void fecho(monster attacker, monster defender, int outcome);
   void shecho(monster attacker, monster defender, int outcome, int kind);
   void trecho(monster attacker, int chopped);

@@ -7,6 +7,7 @@
 
 #include "creatures/catalogue.h"
 #include "game_fixture.h"
+#include "platform/keys.h"
 #include "screen/mouse.h"
 #include "screen/panel.h"
 
@@ -113,6 +114,24 @@ TEST_F(TurnLoop, NewTurnNamesTheNextPlayerWithTheViewOnItsWizard) {
   EXPECT_EQ(named, (std::vector<std::string>{pname[2], pname[2], pname[0]}));
   EXPECT_EQ(at_pause, at_wizard2) << "the view is on the next wizard already";
   EXPECT_NE(at_wizard0, at_wizard2);
+}
+
+// F2 switches the sound in the game and says so; it costs the creature nothing.
+TEST_F(TurnLoop, F2SwitchesTheSoundAndSaysSo) {
+  std::vector<int> sound;
+  std::vector<bool> said;
+  for (const char* words : {"Sound off (F2)", "Sound on (F2)"}) {
+    key(KEY_F2);
+    then([&, words] {
+      sound.push_back(noisy);
+      said.push_back(test::text_shown(486, 300, words, 15));
+      EXPECT_EQ(curmon, 0);
+      EXPECT_EQ(moves, mon[0][0].mmoves) << "no move spent";
+    });
+  }
+  EXPECT_EQ(run(), 99);
+  EXPECT_EQ(sound, (std::vector<int>{0, 1}));  // the fixture starts with the sound on
+  EXPECT_EQ(said, (std::vector<bool>{true, true}));
 }
 
 TEST_F(TurnLoop, ZeroMovesGoStraightToNextPieceAndSpaceEndsATurnWithMovesLeft) {

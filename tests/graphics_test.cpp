@@ -934,3 +934,37 @@ TEST_F(Graphics, EveryDrawingOperationMarksWhatItChanges) {
 
 }  // namespace
 }  // namespace vonde
+
+namespace vonde {
+namespace {
+
+// High contrast lifts dark text to the light shade of its hue; fills keep their colours, and
+// other text colours are left alone.
+TEST_F(Graphics, HighContrastLiftsDarkTextOnly) {
+  const struct {
+    int colour, shown;
+  } cases[] = {{1, 9}, {4, 12}, {5, 13}, {8, 7}, {2, 2}, {15, 15}, {68, 68}};
+  auto ink = [] {
+    for (uint8_t v : screen().pixels)
+      if (v) return int(v);
+    return 0;
+  };
+  for (const auto& c : cases) {
+    for (bool high : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.colour) + (high ? " high" : " normal"));
+      set_high_contrast(high);
+      setfillstyle(SOLID_FILL, 0);
+      bar(0, 0, SCREEN_W - 1, SCREEN_H - 1);
+      setcolor(c.colour);
+      outtextxy(10, 10, "W");
+      EXPECT_EQ(ink(), high ? c.shown : c.colour);
+      setfillstyle(SOLID_FILL, c.colour);
+      bar(100, 100, 101, 101);
+      EXPECT_EQ(int(screen().pixels[100 * SCREEN_W + 100]), c.colour) << "fills keep theirs";
+    }
+  }
+  set_high_contrast(false);
+}
+
+}  // namespace
+}  // namespace vonde

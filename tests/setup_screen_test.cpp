@@ -114,6 +114,8 @@ TEST_F(SetupScreen, StartsFromTheNamesGivenAndTheDefaults) {
       EXPECT_EQ(tick(500, 375), 0);
       EXPECT_EQ(tick(570, 420), 39) << "orbs on";
       EXPECT_EQ(tick(480, 420), 0) << "the creatures' own statistics";
+      EXPECT_EQ(tick(50, 200), 0);
+      EXPECT_EQ(tick(590, 200), 42) << "Nosound is the choice shown";
     });
     click(55, 420);
     EXPECT_EQ(run(c.names), 0) << c.names;
@@ -172,6 +174,9 @@ TEST_F(SetupScreen, EveryTargetWithItsSound) {
     then([&] {
       EXPECT_TRUE(c.done()) << c.what;
       EXPECT_EQ(tones_since(from), c.tones) << c.what;
+      // Sound and Nosound show which is chosen, as the other choices do.
+      EXPECT_EQ(tick(50, 200), noisy ? 41 : 0) << c.what;
+      EXPECT_EQ(tick(590, 200), noisy ? 0 : 42) << c.what;
     });
     click(155, 420);
     EXPECT_EQ(run(), 1) << c.what << ": EQUAL PLAY";
@@ -451,6 +456,25 @@ TEST_F(SetupScreen, WithoutAMouseEnterPlays) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(players, 2);
   EXPECT_EQ(isalive[1], 1);
+}
+
+// --players and --board without --quick preset the screen's choices, and --equal is what Enter
+// chooses without a mouse.
+TEST_F(SetupScreen, TheCommandLinePresetsTheChoices) {
+  launch_options().players = 3;
+  launch_options().board_w = 18;
+  launch_options().board_h = 22;
+  launch_options().board_given = true;
+  launch_options().equal = true;
+  hb->mouse_present = false;
+  frames(3);
+  then([&] { EXPECT_EQ(tick(125, 250), 33) << "three players marked"; });
+  key(13);
+  EXPECT_EQ(run(), 1) << "EQUAL PLAY";
+  EXPECT_EQ(players, 3);
+  EXPECT_EQ(width, 18);
+  EXPECT_EQ(height, 22);
+  launch_options() = LaunchOptions{};
 }
 
 TEST_F(SetupScreen, AMissingPictureIsNamed) {
