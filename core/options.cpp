@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 
 namespace vonde {
@@ -155,6 +156,15 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       if (!value(o.script)) return false;
     } else if (a == "--out") {
       if (!value(o.out)) return false;
+    } else if (a == "--record") {
+      if (!value(o.record)) return false;
+    } else if (a == "--replay") {
+      if (!value(o.replay)) return false;
+    } else if (a == "--resume") {
+      o.resume = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') o.resume_file = argv[++i];
+    } else if (a == "--no-check") {
+      o.check = false;
     } else if (a.rfind("--", 0) == 0) {
       error = "unknown option " + a + " (see --help)";
       return false;
@@ -162,7 +172,19 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       o.game_args.push_back(a);
     }
   }
-  if (o.headless && (o.script.empty() || o.out.empty())) {
+  if (!o.replay.empty() && o.resume) {
+    error = "--replay and --resume go one at a time";
+    return false;
+  }
+  if ((!o.replay.empty() || o.resume) && !recorded_options(o).empty()) {
+    error = "a replay or a resume takes its game's options from its file";
+    return false;
+  }
+  if (o.headless && !o.replay.empty() && !o.script.empty()) {
+    error = "--replay gives the input: no --script with it";
+    return false;
+  }
+  if (o.headless && o.replay.empty() && (o.script.empty() || o.out.empty())) {
     error = "--headless needs --script FILE and --out DIR";
     return false;
   }
@@ -182,10 +204,58 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
         return false;
       }
   }
+  if (o.headless && o.out.empty()) {
+    error = "--headless needs --out DIR";
+    return false;
+  }
   if (!o.headless && (!o.script.empty() || !o.out.empty())) {
     error = "--script and --out go with --headless";
     return false;
   }
+  return true;
+}
+
+std::vector<std::string> recorded_options(const LaunchOptions& o) {
+  std::vector<std::string> v;
+  if (o.quick) v.push_back("--quick");
+  if (o.players) v.insert(v.end(), {"--players", std::to_string(o.players)});
+  if (o.board_w != 25 || o.board_h != 25)
+    v.insert(v.end(), {"--board", std::to_string(o.board_w) + "x" + std::to_string(o.board_h)});
+  if (o.equal) v.push_back("--equal");
+  std::string seats;
+  for (int p = 0; p < PLAYER_SLOTS; ++p) {
+    if (o.computer[p] == Seat::PERSON) continue;
+    std::string name = seat_name(o.computer[p]);
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    seats += (seats.empty() ? "" : ",") + std::to_string(p + 1) + ":" + name;
+  }
+  if (!seats.empty()) v.insert(v.end(), {"--computer", seats});
+  if (o.fast) v.insert(v.end(), {"--pace", "fast"});
+  return v;
+}
+
+bool recording_launch(const std::vector<std::string>& options, const std::vector<std::string>& args,
+                      const LaunchOptions& here, LaunchOptions& out, std::string& error) {
+  std::vector<const char*> argv{"vonde"};
+  for (const std::string& w : options) argv.push_back(w.c_str());
+  LaunchOptions shaped;
+  if (!parse_launch_options(int(argv.size()), argv.data(), shaped, error)) return false;
+  // Written by recorded_options, they read back as they were: anything else is not a game's.
+  if (recorded_options(shaped) != options) {
+    std::string shown;
+    for (const std::string& w : options) shown += " " + w;
+    error = "options that shape no game:" + shown;
+    return false;
+  }
+  out = here;
+  out.quick = shaped.quick;
+  out.players = shaped.players;
+  out.board_w = shaped.board_w;
+  out.board_h = shaped.board_h;
+  out.equal = shaped.equal;
+  out.computer = shaped.computer;
+  out.fast = shaped.fast;
+  out.game_args = args;
   return true;
 }
 
@@ -216,7 +286,14 @@ const char* usage_text() {
          "                    N headless games between computer strengths (also random),\n"
          "                    one game per core; prints wins, draws and losses\n"
          "  --headless --script FILE --out DIR\n"
-         "                    run without a window, fed by a script (see README)\n";
+         "                    run without a window, fed by a script (see README)\n"
+         "  --record FILE     record the game to FILE (every game is also recorded\n"
+         "                    in the save folder)\n"
+         "  --replay FILE     play a recording: in the window (space pauses, + and -\n"
+         "                    change the speed, another key leaves), or with\n"
+         "                    --headless --out DIR\n"
+         "  --resume [FILE]   go on with the saved game, or with FILE's last turn\n"
+         "  --no-check        replay without comparing the recording's state hashes\n";
 }
 
 }  // namespace vonde

@@ -24,6 +24,11 @@ struct LaunchOptions {
   bool high_contrast = false; // dark texts lifted to a readable shade
   bool headless = false;
   std::string script, out;    // the headless runner's script and output folder
+  std::string record;         // --record FILE
+  std::string replay;         // --replay FILE
+  bool resume = false;        // --resume [FILE]
+  std::string resume_file;    // empty: the save folder's save
+  bool check = true;          // --no-check: a replay does not compare the recording's hashes
   std::vector<std::string> game_args;  // names and the game's own options, in order
   std::array<Seat, PLAYER_SLOTS> computer{};  // --computer: the seats the computer plays
   bool fast = false;                          // --pace fast
@@ -31,6 +36,15 @@ struct LaunchOptions {
   int games = 0;                              // --games
   int jobs = 0;                               // --jobs: games at once; 0 every core
 };
+
+// The options that shape a game, as a command line would give them: what a recording keeps
+// so that its replay is set up the same. An option that changes play belongs here.
+std::vector<std::string> recorded_options(const LaunchOptions& o);
+
+// The options of a recording's run: its own shaping options and arguments, with how this run
+// is played (window or headless, output, data folder) taken from `here`.
+bool recording_launch(const std::vector<std::string>& options, const std::vector<std::string>& args,
+                      const LaunchOptions& here, LaunchOptions& out, std::string& error);
 
 // Parses argv[1..]. On a bad value returns false with a one-line message in `error`.
 bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out,

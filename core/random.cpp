@@ -31,5 +31,6 @@ void randomize() {
 uint32_t game_seed() { return g_game_seed; }
 void force_seed(uint32_t seed) { g_forced = seed; }
 void clear_forced_seed() { g_forced.reset(); }
+uint32_t random_state() { return g_next; }
 
 }  // namespace vonde

@@ -13,5 +13,6 @@ void force_seed(uint32_t seed);  // --seed: randomize() uses this instead of the
 void clear_forced_seed();
 // The seed randomize() took: what the computer players seed their own generators from.
 uint32_t game_seed();
+uint32_t random_state();  // where the generator stands, for the recordings' state hashes
 
 }  // namespace vonde

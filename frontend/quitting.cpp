@@ -3,6 +3,7 @@
 #include "core/game_state.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
+#include "platform/session.h"
 #include "platform/system.h"
 #include "screen/pictures.h"
 #include "screen/animations.h"
@@ -47,6 +48,7 @@ void quit_setup() {
 }
 
 void quit_after_end() {
+  note_game_over();
   closegraph();
   clrscr();
   free_pointer_area();

@@ -6,6 +6,7 @@
 #include "core/options.h"
 #include "core/random.h"
 #include "platform/graphics.h"
+#include "platform/session.h"
 #include "platform/system.h"
 #include "screen/board_view.h"
 #include "screen/pictures.h"
@@ -109,8 +110,17 @@ void title_screen() {
     outtextxy(70, 200 + 10 * i, title_text[i]);
   }
 
+  const bool offer = resume_offered();
+  if (offer) {
+    setcolor(31);
+    outtextxy(228, 448, RESUME_LINE);
+  }
   border();
-  getch();
+  const int k = getch();
+  if (offer && (k == 'R' || k == 'r')) {
+    request_resume();
+    program_exit(0);
+  }
   setfillstyle(SOLID_FILL, 0);
   bar(290, 350, 353, 414);
   bigtile(290, 350, eye[1].data(), 2, 0);

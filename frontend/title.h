@@ -18,5 +18,7 @@ int logo_colour(uint8_t v);
 
 // The fourteen lines of the title screen.
 extern const char* const title_text[14];
+// Under the text when a saved game exists (window play).
+inline constexpr const char* RESUME_LINE = "R: resume the last game";
 
 }  // namespace vonde

@@ -25,6 +25,12 @@ class Backend {
   // The person in front of this back end, as an input source (see input_source.h); nullptr
   // when nobody can be (headless).
   virtual InputSource* person() { return nullptr; }
+  // How a replay spends time: `speed` 1 as played, 2 or 4 times faster, 0 without waiting;
+  // `shown` false presents nothing and plays no sound. The headless back end never waits.
+  virtual void set_pace(int speed, bool shown) {
+    (void)speed;
+    (void)shown;
+  }
 };
 
 void set_backend(std::unique_ptr<Backend> backend);

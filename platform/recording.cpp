@@ -187,7 +187,7 @@ std::string parse_body(const std::vector<std::string>& w, RecordedLine& l) {
       l.ending = RecordedLine::EXIT;
       return "";
     }
-    if (n == 4 && w[2] == "stop") {
+    if (n == 5 && w[2] == "stop" && parse_whole(w[3], l.number)) {
       l.ending = RecordedLine::STOP;
       return "";
     }
@@ -195,7 +195,7 @@ std::string parse_body(const std::vector<std::string>& w, RecordedLine& l) {
       l.ending = RecordedLine::SAVED;
       return "";
     }
-    return "end takes exit N HASH, stop HASH or saved";
+    return "end takes exit N HASH, stop N HASH or saved";
   }
   return "unknown event '" + what + "'";
 }
@@ -221,7 +221,7 @@ std::string line_text(const RecordedLine& l) {
     case RecordedLine::END:
       switch (l.ending) {
         case RecordedLine::EXIT: s += "end exit " + std::to_string(l.number) + " " + hash_text(l.hash); break;
-        case RecordedLine::STOP: s += "end stop " + hash_text(l.hash); break;
+        case RecordedLine::STOP: s += "end stop " + std::to_string(l.number) + " " + hash_text(l.hash); break;
         case RecordedLine::SAVED: s += "end saved"; break;
       }
       break;

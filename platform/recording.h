@@ -14,7 +14,7 @@
 //   61 press left                      press right, quit (the window closed)
 //   900 turn 1                         the first turn began after step 900
 //   900 round 1 1c3f0a2b9d8e7f60       a new round began: the game state's hash
-//   5321 end exit 0 0a1b2c3d4e5f6071   how the run ended: exit N (the game's own), stop
+//   5321 end exit 0 0a1b2c3d4e5f6071   how the run ended: exit N (the game's own), stop N
 //                                      (its input ended it), saved (a save); then the state's hash
 //
 // Words in options and args are written with %XX for '%', blanks and bytes outside printable
@@ -47,7 +47,7 @@ struct RecordedLine {
   Kind kind = EVENT;
   uint64_t step = 0;
   InputEvent event;      // EVENT
-  int number = 0;        // TURN, ROUND: which; END: the exit status for EXIT
+  int number = 0;        // TURN, ROUND: which; END: the exit status (EXIT, STOP)
   uint64_t hash = 0;     // ROUND, END (not SAVED)
   Ending ending = EXIT;  // END
   int line = 0;          // where it was read, for messages

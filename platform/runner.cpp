@@ -186,7 +186,7 @@ class Feeder : public InputSource {
 
 int run_headless(const RunnerConfig& config, const std::function<void()>& game) {
   std::string text, why;
-  if (!read_file(config.script, SCRIPT_MAX_BYTES, text, why)) {
+  if (!config.script.empty() && !read_file(config.script, SCRIPT_MAX_BYTES, text, why)) {
     std::fprintf(stderr, "vonde: cannot read script %s: %s\n", shown_text(config.script, 200).c_str(),
                  why.c_str());
     return 2;
@@ -215,7 +215,7 @@ int run_headless(const RunnerConfig& config, const std::function<void()>& game) 
 
   int status = 0;
   {
-    ScopedInputSource source(&feeder);
+    ScopedInputSource source(config.script.empty() ? nullptr : &feeder);
     try {
       game();
     } catch (const ProgramExit& e) {

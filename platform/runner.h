@@ -7,7 +7,7 @@
 namespace vonde {
 
 struct RunnerConfig {
-  std::string script;  // path of the script file
+  std::string script;  // path of the script file; empty: the input comes from a replay
   std::string out;     // folder for screenshots, dumps and sound.log
 };
 

@@ -43,6 +43,7 @@ using SdlPtr = std::unique_ptr<T, WindowDeleter>;
 constexpr int16_t SPEAKER_AMPLITUDE = 5000;  // about a sixth of full scale: a beep, not a blast
 constexpr int64_t POLL_PUMP_US = 1000;       // busy loops pump the events at most this often
 constexpr int64_t FRAME_US = 16667;
+constexpr int64_t UNSEEN_PUMP_US = 10000;  // a replay run unseen pumps the events this often
 
 WindowKey window_key(const SDL_Keysym& k, int& digit) {
   if (k.scancode >= SDL_SCANCODE_KP_1 && k.scancode <= SDL_SCANCODE_KP_9) {
@@ -149,6 +150,7 @@ class WindowBackend : public Backend, public InputSource {
   void pointer_warped(int x, int y) override;
   bool has_mouse() override { return true; }
   InputSource* person() override { return this; }
+  void set_pace(int speed, bool shown) override;
   void feed(InputSink& sink) override;
 
  private:
@@ -162,6 +164,8 @@ class WindowBackend : public Backend, public InputSource {
     std::this_thread::sleep_until(origin_ + std::chrono::microseconds(t));
   }
 
+  bool as_played() const { return pace_speed_ == 1 && pace_shown_; }
+  void paced_wait(int64_t us);
   void pump();
   void handle(const SDL_Event& e);
   void wait_until_us(int64_t t, bool until_input);
@@ -198,6 +202,11 @@ class WindowBackend : public Backend, public InputSource {
   KeyTranslator keys_;
   std::vector<int> typed_;
   std::vector<PendingInput> pending_;
+
+  int pace_speed_ = 1;
+  bool pace_shown_ = true;
+  int64_t step_due_us_ = 0;
+  unsigned wanted_hz_ = 0;
   bool pointer_entering_ = true;  // the next motion places the pointer where the mouse is
 
   SDL_AudioDeviceID audio_ = 0;
@@ -313,7 +322,23 @@ void WindowBackend::audio_callback(void* self, Uint8* stream, int len) {
 }
 
 void WindowBackend::speaker(unsigned hz) {
-  if (wave_) wave_->change(precise_ms(), hz);
+  wanted_hz_ = hz;
+  if (wave_) wave_->change(precise_ms(), as_played() ? hz : 0);
+}
+
+void WindowBackend::set_pace(int speed, bool shown) {
+  const bool was = as_played();
+  pace_speed_ = speed;
+  pace_shown_ = shown;
+  step_due_us_ = now_us();
+  if (as_played() && !was) {
+    // Back to the players: the whole picture, and the tone that should be sounding.
+    redraw_all_ = push_all_ = true;
+    next_frame_us_ = now_us();
+    if (wave_) wave_->change(precise_ms(), wanted_hz_);
+  } else if (!as_played() && was && wave_) {
+    wave_->change(precise_ms(), 0);
+  }
 }
 
 long WindowBackend::time_of_day_seconds() {
@@ -531,7 +556,19 @@ void WindowBackend::wait_until_us(int64_t t, bool until_input) {
   }
 }
 
+// A replay's pace: frames at the real display's rate when shown, the steps themselves
+// faster; unseen, events are still pumped now and then so that the window answers.
+void WindowBackend::paced_wait(int64_t us) {
+  const int64_t now = now_us();
+  if (pace_shown_ || now - last_pump_us_ >= UNSEEN_PUMP_US) pump();
+  if (pace_shown_) frame_if_due();
+  if (pace_speed_ <= 1) return;
+  step_due_us_ = std::max(step_due_us_ + us / pace_speed_, now - FRAME_US);
+  sleep_until_us(step_due_us_);
+}
+
 void WindowBackend::idle() {
+  if (!as_played()) return paced_wait(frame_us_);
   pump();
   frame_if_due();
   if (window_)
@@ -541,12 +578,13 @@ void WindowBackend::idle() {
 }
 
 void WindowBackend::poll() {
-  if (now_us() - last_pump_us_ < POLL_PUMP_US) return;
+  if (now_us() - last_pump_us_ < (as_played() ? POLL_PUMP_US : UNSEEN_PUMP_US)) return;
   pump();
   frame_if_due();
 }
 
 void WindowBackend::delay(unsigned ms) {
+  if (!as_played()) return paced_wait(int64_t(ms) * 1000);
   const int64_t deadline = now_us() + int64_t(ms) * 1000;
   for (;;) {
     pump();

@@ -20,6 +20,8 @@
 #include "platform/graphics.h"
 #include "platform/input_source.h"
 #include "platform/keys.h"
+#include "platform/recording.h"
+#include "platform/session.h"
 #include "platform/system.h"
 #include "play/flying.h"
 #include "play/selection.h"
@@ -216,11 +218,16 @@ void pause_for_key() {
   s->boxes();
 }
 
+// The state and where the generator stands: what a recording checks its replay by at each round.
+uint64_t round_hash() { return state_hash(state_json() + " " + std::to_string(random_state())); }
+
 [[noreturn]] void turn_loop() {
   for (;;) {
+    note_round_start(thisturn, round_hash);
     s->boxes();
     for (curpla = 0; curpla < players; ++curpla) {
       if (!isalive[curpla]) continue;
+      note_turn_start();  // saved here, so that a resumed game starts its turn afresh
       s->boxes();
       s->plecho(curpla);
       for (curmon = 0; curmon < maxmon; ++curmon) {
@@ -267,9 +274,11 @@ void game_entry(int argc, char** argv) {
   createitall(uint8_t(o.quick ? quick_setup(j, o) : frontend(j)));
   // The computer stands in front of whoever gave input until now, for the rest of the game.
   std::optional<ai::Computer> computer;
-  std::optional<ScopedInputSource> in_front;
+  // A recording being replayed holds the computer's events already: it comes in only where
+  // the players do (at once, or where a resumed game is handed over).
+  std::optional<ScopedLiveInputSource> in_front;
   if (std::any_of(seats, seats + players, [](Seat p) { return p != Seat::PERSON; })) {
-    computer.emplace(game_seed(), o.fast ? ai::Pace::FAST : ai::Pace::NORMAL, input_source(),
+    computer.emplace(game_seed(), o.fast ? ai::Pace::FAST : ai::Pace::NORMAL, live_input_source(),
                      backend().person());
     in_front.emplace(&*computer);
   }

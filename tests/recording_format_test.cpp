@@ -81,7 +81,7 @@ TEST(RecordingFormat, EveryLineReadsBackAsItWasWritten) {
   EXPECT_EQ(recording_text(back), text);
 
   EXPECT_FALSE(parsed(header() + "5 key a\n").complete()) << "a file cut short says so";
-  EXPECT_EQ(parsed(header() + "3 end stop 0000000000000001\n").lines[0].ending, RecordedLine::STOP);
+  EXPECT_EQ(parsed(header() + "3 end stop 3 0000000000000001\n").lines[0].ending, RecordedLine::STOP);
   EXPECT_EQ(parsed(header() + "3 end saved\n").lines[0].ending, RecordedLine::SAVED);
 }
 
@@ -156,7 +156,7 @@ TEST(RecordingFormat, TheRecorderWritesWhatTheQueueTookAndOneMoveAStep) {
   rec.end(RecordedLine::EXIT, 0, 0x2ull);  // one end only
 
   const std::string events = "1 key x\n1 move 30 40\n2 move 50 60\n2 turn 1\n4 press left\n"
-                             "4 round 2 0000000000000abc\n4 end stop 0000000000000001\n";
+                             "4 round 2 0000000000000abc\n4 end stop 3 0000000000000001\n";
   EXPECT_EQ(rec.text(), header_text(h) + events);
   std::string joined;
   for (const std::string& l : streamed) joined += l;
