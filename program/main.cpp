@@ -71,30 +71,7 @@ void run_game(const LaunchOptions& cmd, bool window) {
   setup.header.args = o.game_args;
 
   std::string error;
-<<<<<<< HEAD
-  if (!parse_launch_options(argc, argv, o, error)) {
-    std::fprintf(stderr, "vonde: %s\n", error.c_str());
-    return 2;
-  }
-  if (o.help) {
-    std::fputs(usage_text(), stdout);
-    return 0;
-  }
-  if (o.version) {
-    std::printf("vonde %s\n", VONDE_VERSION);
-    return 0;
-  }
-  if (o.seed) force_seed(*o.seed);
-  set_data_dir(o.data_dir.empty() ? default_data_dir() : o.data_dir);
-  if (!o.arena.empty()) {
-    std::string table;
-    const int status = run_arena(o, table);
-    std::fputs(table.c_str(), stdout);
-    return status;
-  }
-=======
   if (!start_session(std::move(setup), error)) fail(error);
->>>>>>> 0cd5b12 (Recordings: --record, --replay, --resume, autosave at every new turn)
 
   // The game sees its own command line: the program name, then names and its options.
   std::vector<std::string> words{"vonde"};
@@ -127,9 +104,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   set_data_dir(cmd.data_dir.empty() ? default_data_dir() : cmd.data_dir);
+  if (!cmd.arena.empty()) {
+    launch_options() = cmd;
+    if (cmd.seed) force_seed(*cmd.seed);
+    std::string table;
+    const int status = run_arena(cmd, table);
+    std::fputs(table.c_str(), stdout);
+    return status;
+  }
 
-  if (cmd.headless)
-    return run_headless({cmd.script, cmd.out}, [&] { run_game(cmd, false); });
+  if (cmd.headless) return run_headless({cmd.script, cmd.out}, [&] { run_game(cmd, false); });
 
   auto window = make_window_backend();
   if (!window) {
