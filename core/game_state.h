@@ -40,6 +40,7 @@ enum : uint8_t {
 };
 
 constexpr uint8_t NOBODY = 255;  // no creature on a square, no owner of terrain
+constexpr uint8_t OWNER_NATURE = 4;  // `whose` of what nature leaves, such as a felled tree's stump
 constexpr uint8_t WIZARD = 255;  // the wizard's kind
 constexpr int8_t NO_CHEAT = 73;  // `cheetR` when no player has the hidden mode
 
@@ -133,6 +134,15 @@ int history_column();
 // --- constant tables
 extern const uint8_t spellprob[SPELL_KINDS];  // spell s is drawn when 1 + random(8) exceeds it
 extern const uint8_t pattern[8];              // the checkered fill
+
+// (x, y) is a square of this game's board.
+inline bool on_board(int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; }
+
+// The same, and also a square of the table `sq`: the guard where a width or height beyond the
+// table must not lead to a read or write outside it.
+inline bool on_board_in_table(int x, int y) {
+  return on_board(x, y) && x < MAX_BOARD && y < MAX_BOARD;
+}
 
 // Puts every global above back to its start value, as when the program starts.
 void reset_game_state();

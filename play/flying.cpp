@@ -19,10 +19,6 @@ namespace vonde {
 
 namespace {
 
-bool on_board(int x, int y) {
-  return x >= 0 && y >= 0 && x < width && y < height && x < MAX_BOARD && y < MAX_BOARD;
-}
-
 // The flyer leaves (curx, cury) for (x, y); the view follows it.
 void land(monster& flyer, uint8_t x, uint8_t y) {
   sq[curx][cury].whatmonster = 0;
@@ -41,7 +37,7 @@ void land(monster& flyer, uint8_t x, uint8_t y) {
 // destination included.
 void fly_back(const monster& flyer, uint8_t newx, uint8_t newy) {
   drawjustland(int8_t(newx), int8_t(newy), int8_t(newx), int8_t(newy));
-  spritepath(224, 224, (curx - newx + 7) * 32, (cury - newy + 7) * 32, picture_of(flyer));
+  spritepath(224, 224, view_px(curx, newx), view_px(cury, newy), picture_of(flyer));
   drawtile(int8_t(curx), int8_t(cury), int8_t(newx), int8_t(newy));
   drawmap(int8_t(curx), int8_t(cury));
 }
@@ -60,7 +56,7 @@ bool beside(uint8_t x, uint8_t y, uint8_t& bx, uint8_t& by) {
     const int dx = random(3) - 1;
     const int dy = random(3) - 1;
     const int nx = x + dx, ny = y + dy;
-    if (on_board(nx, ny) && sq[nx][ny].whatside == NOBODY) {
+    if (on_board_in_table(nx, ny) && sq[nx][ny].whatside == NOBODY) {
       bx = uint8_t(nx);
       by = uint8_t(ny);
       return true;
@@ -84,7 +80,7 @@ int flyto() {
     select(&newx, &newy, 1);
     cross();
     // A square off the board is out of reach like one too far.
-    if (!on_board(int8_t(newx), int8_t(newy))) continue;
+    if (!on_board_in_table(int8_t(newx), int8_t(newy))) continue;
     dist = range(newx, newy, curx, cury);
     if (dist <= moves) break;
   }
@@ -109,32 +105,14 @@ int flyto() {
   // The flight itself, in the view centred on the destination.
   drawtile(int8_t(newx), int8_t(newy), int8_t(newx), int8_t(newy));
   drawjustland(int8_t(curx), int8_t(cury), int8_t(newx), int8_t(newy));
-  spritepath((curx - newx + 7) * 32, (cury - newy + 7) * 32, 224, 224, picture_of(flyer));
+  spritepath(view_px(curx, newx), view_px(cury, newy), 224, 224, picture_of(flyer));
 
-  if ((q.land == LAND_TREES && q.whose != curpla) || q.land == LAND_MIRKWOODS) {
-    const bool trees = q.land == LAND_TREES;
-    if (decide(flyer.attack, trees ? 1 : 2)) {
-      s->trecho(flyer, 1);
-      if (trees) {
-        risingbip(3);
-        q.land = LAND_STUMP;
-        q.whose = 4;
-      } else {
-        q.land = LAND_GROUND;
-        risingbip(3);
-      }
-      moves = 0;
-      // Someone among the felled trees keeps its square: the flyer goes back.
-      if (q.whatside == NOBODY)
-        land(flyer, newx, newy);
-      else
-        fly_back(flyer, newx, newy);
-    } else {
-      s->trecho(flyer, 0);
-      moves = 0;
-      lowbip(2);
+  if (in_the_way(q)) {
+    // Someone among the felled trees keeps its square: the flyer goes back.
+    if (chop(flyer, q) && q.whatside == NOBODY)
+      land(flyer, newx, newy);
+    else
       fly_back(flyer, newx, newy);
-    }
     return 0;
   }
 

@@ -27,10 +27,6 @@ constexpr uint8_t FIRE = 3;      // the kind of shot that burns
 constexpr int IMMUNE_BONUS = 10;  // a target that resists the kind of the shot
 constexpr int ORB_BONUS = 10;     // a target on an orb's centre
 
-bool on_board(int x, int y) {
-  return x >= 0 && y >= 0 && x < width && y < height && x < MAX_BOARD && y < MAX_BOARD;
-}
-
 // A boxed notice on the board view, one line of text every ten pixels.
 void notice(int left, int top, int right, int bottom, const char* const* lines, int count) {
   setfillstyle(SOLID_FILL, 0);
@@ -137,14 +133,14 @@ void flames(int fx, int fy, int tx, int ty) {
   }
   setwritemode(COPY_PUT);
   if (noisy) sound(20);
-  if (on_board(curx, cury) && sq[curx][cury].land < LAND_ORB) foom(curx, cury);
+  if (on_board_in_table(curx, cury) && sq[curx][cury].land < LAND_ORB) foom(curx, cury);
   nosound();
 }
 
 }  // namespace
 
 int check(int x, int y) {
-  if (!on_board(x, y)) return 1;
+  if (!on_board_in_table(x, y)) return 1;
   const square& q = sq[x][y];
   if (q.land == LAND_TREES || q.land == LAND_WALL || q.land == LAND_MIRKWOODS ||
       q.land == LAND_ORB)
@@ -214,7 +210,7 @@ uint8_t fire(uint8_t shots, uint8_t kind) {
       getch();
       // Sight is walked from the aimed square back to the shooter. A square off the board is
       // never a target.
-      if (on_board(int8_t(curx), int8_t(cury)) &&
+      if (on_board_in_table(int8_t(curx), int8_t(cury)) &&
           rangesight(curx, cury, shooter.x, shooter.y, shooter.range))
         break;
       cross();
@@ -228,7 +224,7 @@ uint8_t fire(uint8_t shots, uint8_t kind) {
   int bonus = target && target->immunities == kind ? IMMUNE_BONUS : 0;
 
   drawmap(int8_t(curx), int8_t(cury));
-  const int fx = (shooter.x - curx + 7) * 32 + 16, fy = (shooter.y - cury + 7) * 32 + 16;
+  const int fx = view_px(shooter.x, curx) + 16, fy = view_px(shooter.y, cury) + 16;
   if (fx == 240 && fy == 240) {
     lowbip(4);
     static const char* const lines[] = {"Suicide is not", "allowed here..."};

@@ -19,27 +19,6 @@ constexpr int ORB_DEFENCE = 26;  // a creature on an orb's centre is that much h
 
 bool undead_kind(uint8_t id) { return id >= 128 && id != WIZARD; }
 
-bool on_board(int x, int y) {
-  return x >= 0 && y >= 0 && x < width && y < height && x < MAX_BOARD && y < MAX_BOARD;
-}
-
-// Trees or mirkwoods in the way: one blow, and the mover stays where it is.
-void hack(const monster& mover, square& q, int toughness) {
-  if (decide(mover.attack, toughness)) {
-    s->trecho(mover, 1);
-    risingbip(3);
-    if (q.land == LAND_TREES) {
-      q.land = LAND_STUMP;
-      q.whose = 4;
-    } else {
-      q.land = LAND_GROUND;
-    }
-  } else {
-    s->trecho(mover, 0);
-    lowbip(2);
-  }
-  moves = 0;
-}
 
 // The mover takes (newx, newy); the board and the record agree again afterwards.
 void move_to(monster& mover, uint8_t newx, uint8_t newy) {
@@ -57,19 +36,19 @@ void move_to(monster& mover, uint8_t newx, uint8_t newy) {
 
 int adjust(const uint8_t* newx, const uint8_t* newy) {
   const int x = int8_t(*newx), y = int8_t(*newy);
-  return on_board(x, y) ? 0 : 1;
+  return on_board_in_table(x, y) ? 0 : 1;
 }
 
 void drawsparks(int x, int y) {
   if (!sparks) return;
-  const int px = (x - curx + 7) * 32, py = (y - cury + 7) * 32;
+  const int px = view_px(x, curx), py = view_px(y, cury);
   for (int i = 0; i < PICTURE_BYTES; ++i)
     if (sparks[i] != 255) putpixel(px + i % 32, py + i / 32, sparks[i]);
 }
 
 void orbattacked(int ox, int oy) {
   drawsparks(ox, oy);
-  const int owner = on_board(ox, oy) ? sq[ox][oy].whose : NOBODY;
+  const int owner = on_board_in_table(ox, oy) ? sq[ox][oy].whose : NOBODY;
   const bool has_entry = owner < PLAYER_SLOTS;  // only players' orbs have a colour of their own
   for (int n = 0; n < 10; ++n) {
     if (has_entry) setrgbpalette(ORB_COLOUR + owner, 0, 0, 0);
@@ -85,7 +64,7 @@ void orbattacked(int ox, int oy) {
 
 uint8_t fight(monster attacker, monster defender) {
   const int x = defender.x, y = defender.y;
-  const bool on_orb = on_board(x, y) && sq[x][y].land == LAND_ORB;
+  const bool on_orb = on_board_in_table(x, y) && sq[x][y].land == LAND_ORB;
   // Counted in int: a byte could wrap a strong defence round to a weak one.
   const int defence = defender.defend + (on_orb ? ORB_DEFENCE : 0);
 
@@ -118,7 +97,7 @@ uint8_t fight(monster attacker, monster defender) {
 
   if (on_orb) {
     orbattacked(x, y);
-  } else if (on_board(x, y) && sq[x][y].whatside < PLAYER_SLOTS &&
+  } else if (on_board_in_table(x, y) && sq[x][y].whatside < PLAYER_SLOTS &&
              sq[x][y].whatmonster < CREATURE_SLOTS) {
     // The defender flickers between its shade and its living look; the caller stores the
     // real outcome afterwards.
@@ -134,6 +113,29 @@ uint8_t fight(monster attacker, monster defender) {
   }
   moves = 0;
   return result;
+}
+
+bool in_the_way(const square& q) {
+  return (q.land == LAND_TREES && q.whose != curpla) || q.land == LAND_MIRKWOODS;
+}
+
+bool chop(const monster& mover, square& q) {
+  const bool trees = q.land == LAND_TREES;
+  const bool felled = decide(mover.attack, trees ? 1 : 2);
+  s->trecho(mover, felled ? 1 : 0);
+  if (felled) {
+    risingbip(3);
+    if (trees) {
+      q.land = LAND_STUMP;
+      q.whose = OWNER_NATURE;
+    } else {
+      q.land = LAND_GROUND;
+    }
+  } else {
+    lowbip(2);
+  }
+  moves = 0;
+  return felled;
 }
 
 int sento(uint8_t newx, uint8_t newy) {
@@ -169,12 +171,8 @@ int sento(uint8_t newx, uint8_t newy) {
     }
   }
 
-  if (q.land == LAND_TREES && q.whose != curpla) {
-    hack(mover, q, 1);
-    return 0;
-  }
-  if (q.land == LAND_MIRKWOODS) {
-    hack(mover, q, 2);
+  if (in_the_way(q)) {
+    chop(mover, q);
     return 0;
   }
 
@@ -201,7 +199,7 @@ int sento(uint8_t newx, uint8_t newy) {
   }
 
   drawjustland(int8_t(curx), int8_t(cury), int8_t(curx), int8_t(cury));
-  spritepath(224, 224, (newx - curx + 7) * 32, (newy - cury + 7) * 32, picture_of(mover));
+  spritepath(224, 224, view_px(newx, curx), view_px(newy, cury), picture_of(mover));
   move_to(mover, newx, newy);
   drawmap(int8_t(curx), int8_t(cury));
   moves = uint8_t(moves - 1);

@@ -14,8 +14,8 @@ namespace vonde {
 
 namespace {
 
-int square_px(int sqx) { return (sqx - curx + 7) * 32; }
-int square_py(int sqy) { return (sqy - cury + 7) * 32; }
+int square_px(int sqx) { return view_px(sqx, curx); }
+int square_py(int sqy) { return view_px(sqy, cury); }
 
 void ground(int px, int py) {
   setfillstyle(SOLID_FILL, GROUND_COLOUR);

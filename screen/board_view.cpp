@@ -41,21 +41,14 @@ const uint8_t* entry(const Block (&store)[N], int i) {
   return i >= 0 && i < int(N) ? store[i].get() : nullptr;
 }
 
-bool off_board(int8_t tilex, int8_t tiley) {
-  return tilex >= width || tiley >= height || tilex < 0 || tiley < 0 || tilex >= MAX_BOARD ||
-         tiley >= MAX_BOARD;
-}
-
 // Steps shared by drawtile and drawjustland: the ground, or the off-board colour.
 // Gives false off the board.
 bool ground(int px, int py, int8_t tilex, int8_t tiley) {
-  bool on = !off_board(tilex, tiley);
+  bool on = on_board_in_table(tilex, tiley);
   setfillstyle(SOLID_FILL, on ? GROUND_COLOUR : OFF_BOARD_COLOUR);
   bar(px, py, px + 31, py + 31);
   return on;
 }
-
-int view_px(int8_t tile, int8_t centre) { return (tile - centre + 7) * 32; }
 
 // The terrain picture of a square: an orb's squares with its owner's colour, the other terrain
 // plain; open ground and unknown codes show nothing.
@@ -80,10 +73,10 @@ void drawsquares(int8_t centrex, int8_t centrey, int c0, int r0, int c1, int r1)
   setcolor(FRAME_COLOUR);
   rectangle(223, 223, 257, 257);
   rectangle(0, 0, 480, 479);
-  int right = (width - centrex + 7) * 32;
+  int right = view_px(width, centrex);
   if (right > 480) right = 480;
-  int bottom = (height - centrey + 7) * 32;
-  rectangle((7 - centrex) * 32, (7 - centrey) * 32, right, bottom);
+  int bottom = view_px(height, centrey);
+  rectangle(view_px(0, centrex), view_px(0, centrey), right, bottom);
 }
 
 }  // namespace

@@ -17,6 +17,11 @@ constexpr int ORB_COLOUR = 247;  // 247 + p is the orb colour of player p
 // own and draws in white.
 int player_colour(int p);
 
+// The view shows 15 x 15 squares around its centre: the pixel of the left (or top) edge of
+// square column (or row) `square` when the view is centred on `centre`. One past the last
+// square gives the edge after it.
+constexpr int view_px(int square, int centre) { return (square - centre + 7) * 32; }
+
 // Redraws the whole view around (centrex, centrey), with the pointer taken off and put back.
 void drawmap(int8_t centrex, int8_t centrey);
 

@@ -6,6 +6,7 @@
 #include "core/game_state.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
+#include "screen/board_view.h"
 #include "screen/pictures.h"
 
 namespace vonde {
@@ -72,10 +73,10 @@ tf mouse::right() {
 }
 
 int mouse::setbounds(int centrex, int centrey) {
-  l = (7 - centrex) * 32 + 16;
-  r = (width - centrex + 7) * 32 - 16;
-  u = (7 - centrey) * 32 + 16;
-  d = (height - centrey + 7) * 32 - 16;
+  l = view_px(0, centrex) + 16;
+  r = view_px(width, centrex) - 16;
+  u = view_px(0, centrey) + 16;
+  d = view_px(height, centrey) - 16;
   r = std::min(r, BOUND_VIEW_HIGH);
   d = std::min(d, BOUND_VIEW_HIGH);
   l = std::max(l, BOUND_LOW);

@@ -17,14 +17,11 @@
 #include "spells/spell_effects.h"
 #include "spells/spell_list.h"
 #include "spells/spell_numbers.h"
+#include "spells/spell_support.h"
 
 namespace vonde {
 
 namespace {
-
-monster& caster() { return mon[curpla][curmon]; }
-
-bool on_board(int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; }
 
 // Choosing a square draws on the screen in colours of its own; the spell's texts keep the
 // spell's colour.

@@ -18,8 +18,6 @@ namespace vonde {
 
 namespace {
 
-monster& caster() { return mon[curpla][curmon]; }
-
 // The shape every simple enchantment shares: the creature's name and what became of it, or
 // the refusal when nobody is there.
 template <typename Change>
@@ -139,7 +137,7 @@ void reincarnatespell() {
   for (int i = 0; i < limit; ++i) {
     monster& c = mon[curpla][i];
     // A creature that existed and is gone; it comes back only to a free square of its own.
-    if (c.status != STATUS_GONE || c.id == 0 || !onboard(c.x, c.y) || occupant(c.x, c.y))
+    if (c.status != STATUS_GONE || c.id == 0 || !on_board(c.x, c.y) || occupant(c.x, c.y))
       continue;
     c.status = STATUS_REAL;
     c.attack = uint8_t(c.attack + 2);
@@ -166,7 +164,7 @@ void clonespell(int8_t tgx, int8_t tgy) {
   bool room = false;  // a free square of the board in the 5 x 5 block around the target
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 5; ++j)
-      if (onboard(tgx + i - 2, tgy + j - 2) && !occupant(tgx + i - 2, tgy + j - 2)) room = true;
+      if (on_board(tgx + i - 2, tgy + j - 2) && !occupant(tgx + i - 2, tgy + j - 2)) room = true;
   if (unlucky || wizardon(tgx, tgy) || !room) {
     spelltext(380, "Sadly, you fail.");
     lowbip(2);
@@ -184,7 +182,7 @@ void clonespell(int8_t tgx, int8_t tgy) {
     const int j = random(5);
     x = tgx + i - 2;
     y = tgy + j - 2;
-  } while (!onboard(x, y) || occupant(x, y));
+  } while (!on_board(x, y) || occupant(x, y));
   const int8_t slot = takeslot(curpla);
   monster& copy = mon[curpla][slot];
   copy = *c;

@@ -6,10 +6,8 @@
 
 namespace vonde {
 
-bool onboard(int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; }
-
 monster* occupant(int x, int y) {
-  if (!onboard(x, y)) return nullptr;
+  if (!on_board(x, y)) return nullptr;
   const square& q = sq[x][y];
   if (q.whatside == NOBODY || q.whatside >= PLAYER_SLOTS || q.whatmonster >= CREATURE_SLOTS)
     return nullptr;

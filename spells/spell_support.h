@@ -8,8 +8,8 @@
 
 namespace vonde {
 
-// 1 when (x, y) is a square of the board.
-bool onboard(int x, int y);
+// The creature whose turn it is: the caster of the spell under way.
+inline monster& caster() { return mon[curpla][curmon]; }
 
 // The creature on (x, y), whatever its status, or nullptr when nobody stands there or the square
 // is off the board.

@@ -114,7 +114,7 @@ bool fails(const Summons& e) {
 // table is full. Null when it can come.
 using Refusal = void (*)(int y);
 Refusal refusal(int x, int y) {
-  if (!onboard(x, y)) return sayoffboard;
+  if (!on_board(x, y)) return sayoffboard;
   if (occupant(x, y)) return sayoccupied;
   if (!roomfor(curpla)) return saynoroom;
   return nullptr;
@@ -123,7 +123,7 @@ Refusal refusal(int x, int y) {
 // The wandering summons may place a creature on a square of the board that is free and no
 // wall, while the table has room.
 bool canwanderto(int x, int y) {
-  return onboard(x, y) && !occupant(x, y) && sq[x][y].land != LAND_WALL && roomfor(curpla);
+  return on_board(x, y) && !occupant(x, y) && sq[x][y].land != LAND_WALL && roomfor(curpla);
 }
 
 }  // namespace

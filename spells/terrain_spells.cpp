@@ -22,8 +22,6 @@ namespace vonde {
 
 namespace {
 
-monster& caster() { return mon[curpla][curmon]; }
-
 // A square wrecked by a destruction spell: a crater that belongs to nobody.
 void crater(int x, int y) {
   sq[x][y].land = LAND_CRATER;
@@ -129,7 +127,7 @@ void createforest(int8_t tgx, int8_t tgy) {
   for (int i = -3; i <= 3; ++i)
     for (int j = -3; j <= 3; ++j) {
       const int x = tgx + i, y = tgy + j;
-      if (!onboard(x, y)) continue;
+      if (!on_board(x, y)) continue;
       if (random(3) == 0 && sq[x][y].land < LAND_ORB) {
         sq[x][y].land = LAND_TREES;
         sq[x][y].whose = curpla;
@@ -284,7 +282,7 @@ void swarmspell() {
   for (int i = -1; i <= 1; ++i)
     for (int j = -1; j <= 1; ++j) {
       const int x = cx + i, y = cy + j;
-      if ((i == 0 && j == 0) || !onboard(x, y)) continue;
+      if ((i == 0 && j == 0) || !on_board(x, y)) continue;
       const monster* c = occupant(x, y);
       if (c && decide(6, c->defend)) {
         strikedown(x, y);
@@ -301,7 +299,7 @@ void manastormspell() {
   for (int i = -3; i <= 3; ++i)
     for (int j = -3; j <= 3; ++j) {
       const int x = cx + i, y = cy + j;
-      if ((i == 0 && j == 0) || !onboard(x, y) || wizardon(x, y)) continue;
+      if ((i == 0 && j == 0) || !on_board(x, y) || wizardon(x, y)) continue;
       const monster* c = occupant(x, y);
       if (c && decide(6, c->defend)) {
         strikedown(x, y);
@@ -318,7 +316,7 @@ void crawler(int ax, int ay, int bx, int by) {
   for (int i = 0; i < walk.steps; ++i) {
     walk.step();
     const int x = walk.square_x(), y = walk.square_y();
-    if (!onboard(x, y)) continue;
+    if (!on_board(x, y)) continue;
     square& q = sq[x][y];
     if (q.land >= LAND_ORB) continue;
     q.land = LAND_CRATER;
@@ -356,7 +354,7 @@ void earthquakespell(int8_t tgx, int8_t tgy) {
   for (int i = -2; i <= 2; ++i)
     for (int j = -2; j <= 2; ++j) {
       const int x = tgx + i, y = tgy + j;
-      if (!onboard(x, y)) continue;
+      if (!on_board(x, y)) continue;
       // A creature on an orb square stands firm, and so does a wizard.
       if (occupant(x, y) && !wizardon(x, y) && sq[x][y].land < LAND_ORB && random(2) == 1) {
         vanish(x, y);

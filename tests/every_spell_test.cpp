@@ -196,7 +196,6 @@ Who find(const std::function<bool(int p, int i, const monster&)>& test) {
   return {};
 }
 
-bool on_board(int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; }
 bool taken(int x, int y) { return sq[x][y].whatside != NOBODY; }
 
 // An empty square next to (x, y), the row above first.

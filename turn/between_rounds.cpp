@@ -20,7 +20,6 @@ namespace vonde {
 
 namespace {
 
-bool on_board(int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; }
 
 // The creature on a square, or none (also for a square that names no real slot).
 monster* occupant(const square& q) {
