@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -69,6 +70,17 @@ uint32_t to_rgba(uint32_t argb) {
   return (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16;
 }
 
+bool same_pixels(const uint8_t* a, const uint8_t* b) {
+  constexpr size_t WORDS = SCREEN_W * SCREEN_H / sizeof(uint64_t);
+  for (size_t i = 0; i < WORDS; ++i) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i * sizeof x, sizeof x);
+    std::memcpy(&y, b + i * sizeof y, sizeof y);
+    if (x != y) return false;
+  }
+  return true;
+}
+
 // The canvas at 1x, kept in step with the screen: only what changed is handed over.
 class CanvasView {
  public:
@@ -76,6 +88,11 @@ class CanvasView {
 
   // Returns whether anything was drawn.
   bool update(bool all) {
+    // Most frames change nothing. The C library's memcmp goes a byte at a time in WebAssembly,
+    // which for the whole screen costs more than the rest of a frame: words first.
+    if (!all && lut_ready_ && same_pixels(frame_.pixels(), screen().pixels.data()) &&
+        frame_.palette() == screen().palette)
+      return false;
     const std::vector<FrameRect>& dirty = frame_.update(screen(), all);
     if (dirty.empty()) return false;
     if (frame_.palette_changed() || all || !lut_ready_) {
