@@ -307,6 +307,31 @@ def check_refused(tab, base, failures):
             failures.append(f'?{query}: ended {state} status {status}, said {said.strip()!r}')
 
 
+def check_dropped(browser, base, native, data, tmp, failures):
+    """A script dropped on the page plays as the one given to it does."""
+    name, text, query, args, _ = SCRIPTED[1]
+    _, n_dump, _ = native_run(native, data, text, args, os.path.join(tmp, 'dropped'))
+    tab = Tab(browser)
+    tab.open(f'{base}?{query}')
+    tab.wait_for("document.body && document.body.dataset.state === 'running'")
+    tab.js(f"""(() => {{
+      const dt = new DataTransfer();
+      dt.items.add(new File([{json.dumps(text)}], 'script.txt', {{type: 'text/plain'}}));
+      document.dispatchEvent(new DragEvent('drop', {{dataTransfer: dt, bubbles: true}}));
+      return true;
+    }})()""")
+    # The page reloads to play it: wait for the new page's end.
+    time.sleep(0.5)
+    state, status, said = tab.ended()
+    w_dump = tab.js("document.getElementById('dump').textContent").encode()
+    ok = state == 'ended' and status == '3' and w_dump == n_dump
+    print(f"{'ok  ' if ok else 'FAIL'} a dropped script: {name}")
+    if not ok:
+        failures.append(f'dropped script: ended {state} status {status}, said {said.strip()!r}, '
+                        f'dump {"equal" if w_dump == n_dump else "differs"}')
+    tab.close()
+
+
 def check_person(tab, base, failures):
     """A person at the page: keys and the mouse reach the game through the web back end, on the
     real clock (so each step waits until the screen shows it, within a bound)."""
@@ -384,19 +409,23 @@ def figures(browser, tab_factory, base, site):
         tab.close()
     print('figure: page load to first frame: ' + ', '.join(f'{t:.0f}' for t in firsts) +
           f' ms (median {sorted(firsts)[2]:.0f})')
-    tab = tab_factory()
-    tab.open(f'{base}?seed=1')
-    tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
-    time.sleep(2)  # onto the title's wait for a key
-    tab.call('Performance.enable')
-    def busy():
-        m = {x['name']: x['value'] for x in tab.call('Performance.getMetrics')['metrics']}
-        return m['TaskDuration'], m['Timestamp']
-    b0, t0 = busy()
-    time.sleep(10)
-    b1, t1 = busy()
-    print(f'figure: the tab while waiting for a key: {100 * (b1 - b0) / (t1 - t0):.2f}% of a core')
-    tab.close()
+    # Waiting for a key: at the title (nothing moves), on the board (the orbs pulse).
+    for where, query in (('the title', 'seed=1'), ('the board', 'quick=1&seed=1')):
+        tab = tab_factory()
+        tab.open(f'{base}?{query}')
+        tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
+        time.sleep(3)
+        tab.call('Performance.enable')
+
+        def busy():
+            m = {x['name']: x['value'] for x in tab.call('Performance.getMetrics')['metrics']}
+            return m['TaskDuration'], m['Timestamp']
+        b0, t0 = busy()
+        time.sleep(10)
+        b1, t1 = busy()
+        print(f'figure: the tab waiting for a key on {where}: '
+              f'{100 * (b1 - b0) / (t1 - t0):.2f}% of a core')
+        tab.close()
 
 
 def main():
@@ -423,6 +452,7 @@ def main():
         tab = Tab(browser)
         check_refused(tab, base, failures)
         tab.close()
+        check_dropped(browser, base, a.native, data, tmp, failures)
         check_person(Tab(browser), base, failures)
     finally:
         browser.close()
