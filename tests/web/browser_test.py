@@ -35,19 +35,21 @@ SCRIPTS = os.path.join(HERE, '..', 'scripts')
 PAGE_TIMEOUT_S = 90
 
 
-# --- PNG files: just what the native runner and Chromium write (8 bits, RGB or RGBA)
+# --- PNG files: just what the native runner and Chromium write (8 bits: RGB, RGBA or a palette)
 
 def read_png(data):
     assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
-    pos, idat, w = 8, b'', 0
+    pos, idat, w, palette = 8, b'', 0, None
     while pos < len(data):
         n, kind = struct.unpack('>I4s', data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + n]
         pos += 12 + n
         if kind == b'IHDR':
             w, h, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
-            assert depth == 8 and colour in (2, 6) and interlace == 0, 'unexpected PNG form'
-            bpp = 3 if colour == 2 else 4
+            assert depth == 8 and colour in (2, 3, 6) and interlace == 0, 'unexpected PNG form'
+            bpp = {2: 3, 3: 1, 6: 4}[colour]
+        elif kind == b'PLTE':
+            palette = body
         elif kind == b'IDAT':
             idat += body
     raw = zlib.decompress(idat)
@@ -69,7 +71,11 @@ def read_png(data):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rgb = bytearray(line)
+        if bpp == 1:
+            assert palette is not None, 'a palette PNG without its palette'
+            rgb = bytearray(b''.join(palette[3 * v:3 * v + 3] for v in line))
+        else:
+            rgb = bytearray(line)
         if bpp == 4:
             del rgb[3::4]  # the alpha of a screenshot: the canvas is opaque
         rows.append(bytes(rgb))
@@ -351,8 +357,10 @@ def check_person(tab, base, failures):
         problems.append(what)
         return shot
 
+    # Rows lo..hi between x 150 and 450: where the pointer goes, clear of the Sound and Nosound
+    # choices, whose marks sit in the same rows.
     def rows_differ(a, b, lo, hi):
-        return any(a[2][y] != b[2][y] for y in range(lo, hi))
+        return any(a[2][y][3 * 150:3 * 450] != b[2][y][3 * 150:3 * 450] for y in range(lo, hi))
 
     def changed(before):
         return lambda shot: differing_pixels(before, shot) is not None
