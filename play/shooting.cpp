@@ -271,21 +271,27 @@ uint8_t fire(uint8_t shots, uint8_t kind) {
   return shots;
 }
 
-void noshots() {
+namespace {
+
+// A three-line refusal in the notice box, until a key; then the view as it was.
+void refusal(const char* const (&lines)[3]) {
   m->bitmapoff();
-  static const char* const lines[] = {"You can't fire", "just now.", "Press something..."};
   notice(180, 260, 340, 292, lines, 3);
   mygetch();
   drawmap(int8_t(curx), int8_t(cury));
 }
 
+}  // namespace
+
+void noshots() {
+  static const char* const lines[] = {"You can't fire", "just now.", "Press something..."};
+  refusal(lines);
+}
+
 // "t" for a creature without wings gets the same kind of answer as "f" without shots.
 void noflight() {
-  m->bitmapoff();
   static const char* const lines[] = {"This one can't", "fly.", "Press something..."};
-  notice(180, 260, 340, 292, lines, 3);
-  mygetch();
-  drawmap(int8_t(curx), int8_t(cury));
+  refusal(lines);
 }
 
 }  // namespace vonde
