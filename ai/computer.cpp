@@ -28,9 +28,9 @@ std::string master_hint() {
 }
 
 Computer::Computer(uint32_t game_seed, Pace pace, InputSource* behind, InputSource* person)
-    : gaps_(pace == Pace::FAST ? Gaps{0, 0, 0} : Gaps{ACTION_GAP, STEP_GAP, PAUSE_GAP}),
-      behind_(behind),
-      person_(person) {
+    : behind_(behind),
+      person_(person),
+      gaps_(pace == Pace::FAST ? Gaps{0, 0, 0} : Gaps{ACTION_GAP, STEP_GAP, PAUSE_GAP}) {
   for (int p = 0; p < PLAYER_SLOTS; ++p) dice_[p] = Dice(uint64_t(game_seed) * 4 + p);
 }
 
