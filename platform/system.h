@@ -61,11 +61,9 @@ struct ProgramExit {
 void set_state_dumper(std::function<std::string()> dumper);
 std::string dump_state();
 
-}  // namespace vonde
-
-namespace vonde {
 // The folder the pictures are looked for in when none is given: the working directory when it
 // holds them, else the data folder beside the executable (a build tree), else the installed one
 // as seen from the executable (wherever the installed tree was put), else the installed one.
 std::string default_data_dir();
+
 }  // namespace vonde

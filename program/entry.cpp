@@ -96,7 +96,8 @@ void dispatch(int c) {
       bip(5);
       break;
     case '!':
-      boss_key();
+      boss_key();  // never returns: the program ends here
+      break;
     case '1': case '2': case '3': case '4': case '6': case '7': case '8': case '9': {
       // The keypad's layout: 7 8 9 above, 1 2 3 below. A step off the board wraps to a far
       // byte, which walking takes as off the board.
