@@ -26,8 +26,6 @@ constexpr int LATE_ROUND = 60;
 
 int steps(int ax, int ay, int bx, int by) { return std::max(std::abs(ax - bx), std::abs(ay - by)); }
 
-bool is_fire(uint8_t land) { return land >= LAND_FIRES && land <= 9; }
-
 // A creature's strength rating as its values show it.
 double power_of(const Piece& p) {
   double pow = double(p.attack + p.defend) * p.moves;
@@ -104,7 +102,7 @@ struct Mind {
   int step_kind(int x, int y) const {
     if (!v.on_board(x, y)) return 0;
     const uint8_t land = v.land[x][y];
-    if (is_fire(land) || land == LAND_WALL || land == LAND_MIRKWOODS) return 0;
+    if (fire_land(land) || land == LAND_WALL || land == LAND_MIRKWOODS) return 0;
     const Piece* o = v.at(x, y);
     if (land == LAND_ORB) {
       if (is_wizard_slot() && v.whose[x][y] == v.me && !o) return 1;
@@ -177,7 +175,8 @@ struct Mind {
   bool may_land(int x, int y) const {
     if (!v.on_board(x, y) || range(x, y, me.x, me.y) > v.moves) return false;
     const uint8_t land = v.land[x][y];
-    if (is_fire(land) || land == LAND_WALL || land == LAND_MIRKWOODS || land == LAND_ORB) return false;
+    if (fire_land(land) || land == LAND_WALL || land == LAND_MIRKWOODS || land == LAND_ORB)
+      return false;
     if (land == LAND_TREES && v.whose[x][y] != v.me) return false;
     return !v.at(x, y);
   }
@@ -265,7 +264,7 @@ struct Mind {
       const int x = me.x + DX[k], y = me.y + DY[k];
       if (!v.on_board(x, y) || v.at(x, y)) continue;
       const uint8_t land = v.land[x][y];
-      if (land == LAND_WALL || is_fire(land) || land == LAND_MIRKWOODS) continue;
+      if (land == LAND_WALL || fire_land(land) || land == LAND_MIRKWOODS) continue;
       const int r = range(x, y, gx, gy);
       if (r < best) best = r, digit = digit_of(DX[k], DY[k]);
     }

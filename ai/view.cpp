@@ -43,7 +43,7 @@ void look(View& v) {
       // Real, illusion and raised dead look the same; only a shade looks different.
       k.shade = c.status == STATUS_SHADE;
       k.alive = c.status != STATUS_SHADE && c.status < 4;
-      k.undead = c.id >= 128 && c.id != WIZARD;
+      k.undead = undead_kind(c.id);
       k.looks_wizard = c.id == WIZARD;
       k.id = c.id;
       k.x = c.x;

@@ -27,8 +27,12 @@ enum : uint8_t {
   LAND_GRASS = 6,
   LAND_FIRES = 7,
   LAND_FLAMES = 8,
+  LAND_UNUSED = 9,  // no terrain makes it; walking refuses it as it does the fires
   LAND_ORB = 10,  // the centre; 11..15 are the other five squares of an orb
 };
+
+// Raging fires, tall flames and the unused 9: no walker enters them.
+constexpr bool fire_land(uint8_t land) { return land >= LAND_FIRES && land <= LAND_UNUSED; }
 
 // `status` values of a creature.
 enum : uint8_t {
@@ -41,7 +45,11 @@ enum : uint8_t {
 
 constexpr uint8_t NOBODY = 255;  // no creature on a square, no owner of terrain
 constexpr uint8_t OWNER_NATURE = 4;  // `whose` of what nature leaves, such as a felled tree's stump
+constexpr uint8_t OWNER_NEW_MIRKWOODS = 5;  // `whose` of mirkwoods planted this round
 constexpr uint8_t WIZARD = 255;  // the wizard's kind
+constexpr uint8_t UNDEAD_BIT = 128;  // set in `id` for a kind that is undead
+// A kind that is undead by its `id`; the wizard's 255 is not one.
+constexpr bool undead_kind(uint8_t id) { return (id & UNDEAD_BIT) != 0 && id != WIZARD; }
 constexpr int8_t NO_CHEAT = 73;  // `cheetR` when no player has the hidden mode
 
 // One board cell.

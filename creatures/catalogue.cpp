@@ -80,11 +80,6 @@ const Kind kinds[KINDS + 1] = {
      "surrounds", "but can't win.", "with poison.", nullptr},
 };
 
-enum : uint8_t {
-  BEHOLDER = 1, LICH = 9, GOLD_DRAGON = 11, NEMA = 12, LEPRECHAUN = 15, SALAMANDER = 23,
-  UNKNOWN_BEAST = 24,
-};
-
 template <size_t n>
 void put_text(char (&field)[n], const char* text) {
   if (!text) return;
@@ -146,12 +141,12 @@ void make_kind(monster& m, uint8_t kind) {
   m.spellnum = uint8_t(k.spellnum);
   if (k.undead) {
     m.status = STATUS_UNDEAD;
-    m.id = uint8_t(kind + 128);
+    m.id = uint8_t(kind + UNDEAD_BIT);
   } else {
     m.status = STATUS_REAL;
   }
 
-  if (kind == UNKNOWN_BEAST) {
+  if (kind == KIND_UNKNOWN_BEAST) {
     m.mmoves = uint8_t(random(5));
     if (random(4) == 0) m.mshots = 1;
     m.attack = uint8_t(random(7));
@@ -164,25 +159,25 @@ void make_kind(monster& m, uint8_t kind) {
   put(m.attack, k.attack);
   put(m.defend, k.defend);
   put(m.mshots, k.mshots);
-  if (kind == GOLD_DRAGON && random(3) == 0) m.mshots = 2;
+  if (kind == KIND_GOLD_DRAGON && random(3) == 0) m.mshots = 2;
   put(m.fly, k.fly);
 
   switch (kind) {
-    case LICH:
+    case KIND_LICH:
       m.spells[0] = 0;
       m.spells[1] = uint8_t(1 + random(5));
       break;
-    case GOLD_DRAGON:
-    case LEPRECHAUN:
+    case KIND_GOLD_DRAGON:
+    case KIND_LEPRECHAUN:
       m.spells[0] = 0;
       m.spells[1] = uint8_t(1 + random(28));
       m.spells[2] = uint8_t(1 + random(28));
       break;
-    case NEMA:
+    case KIND_NEMA:
       m.spells[0] = 0;
       m.spells[1] = 98;  // the tea spell
       break;
-    case SALAMANDER:
+    case KIND_SALAMANDER:
       m.spells[0] = 0;
       m.spells[1] = m.spells[2] = m.spells[3] = 1;  // three fireballs
       break;
@@ -214,7 +209,7 @@ void apply_user_statistics(monster& m, uint8_t kind) {
   // The undead mark of `id` follows the file both ways, as blows look at it.
   if (u.status == STATUS_UNDEAD) {
     m.status = STATUS_UNDEAD;
-    m.id = uint8_t(kind + 128);
+    m.id = uint8_t(kind + UNDEAD_BIT);
   } else {
     m.status = STATUS_REAL;
     m.id = kind;
@@ -230,7 +225,7 @@ monster kindvalues(uint8_t kind) {
   if (kind < 1 || kind > KINDS) return m;
   const Kind& k = kinds[kind];
   auto value = [](int v) { return uint8_t(v == NOT_WRITTEN ? 0 : v); };
-  m.id = k.undead ? uint8_t(kind + 128) : kind;
+  m.id = k.undead ? uint8_t(kind + UNDEAD_BIT) : kind;
   m.mmoves = value(k.mmoves);
   m.attack = value(k.attack);
   m.defend = value(k.defend);

@@ -72,7 +72,7 @@ int flyto() {
   m->bitmapoff();
   m->bitmapon(POINTER_CREATURE, pcol[curpla]);
   cursor = POINTER_CREATURE;
-  s->modecho(2);
+  s->modecho(MODE_FLIGHT);
 
   uint8_t newx = curx, newy = cury;
   int dist;

@@ -17,9 +17,6 @@ namespace {
 
 constexpr int ORB_DEFENCE = 26;  // a creature on an orb's centre is that much harder to hit
 
-bool undead_kind(uint8_t id) { return id >= 128 && id != WIZARD; }
-
-
 // The mover takes (newx, newy); the board and the record agree again afterwards.
 void move_to(monster& mover, uint8_t newx, uint8_t newy) {
   mover.x = newx;
@@ -75,7 +72,7 @@ uint8_t fight(monster attacker, monster defender) {
     return STATUS_SHADE;
   }
 
-  const bool may_harm_undead = attacker.status == STATUS_UNDEAD || attacker.id >= 128;
+  const bool may_harm_undead = attacker.status == STATUS_UNDEAD || attacker.id >= UNDEAD_BIT;  // wizards too
   if (!may_harm_undead && (defender.status == STATUS_UNDEAD || undead_kind(defender.id))) {
     s->fecho(attacker, defender, BLOW_UNDEAD_DEFENDER);
     moves = 0;
@@ -148,7 +145,7 @@ int sento(uint8_t newx, uint8_t newy) {
   }
   square& q = sq[newx][newy];
 
-  if (q.land >= LAND_FIRES && q.land <= 9) return 0;
+  if (fire_land(q.land)) return 0;
 
   if (q.land == LAND_ORB) {
     if (curmon == 0 && q.whose == curpla) {

@@ -120,10 +120,10 @@ void dispatch(int c) {
       quit_game();
     case 'f':
       if (shots) {
-        s->modecho(4);  // "AIMING"
+        s->modecho(MODE_AIMING);
         shots = fire(shots, current().fire);
         cursor = 0;
-        s->modecho(1);
+        s->modecho(MODE_MOVES);
       } else {
         noshots();
       }
@@ -132,7 +132,7 @@ void dispatch(int c) {
       if (current().spellnum && !spelt) {
         const bool closed = spells() != 0;  // closed unused, the book may open again
         s->plecho(curpla);
-        s->modecho(1);
+        s->modecho(MODE_MOVES);
         s->mecho(curpla, curmon);
         if (closed) break;
         ++spelt;
@@ -165,7 +165,7 @@ void command_loop() {
     Asking asking(Prompt::COMMAND);
     bool centred = true;
     cursor = 0;
-    s->modecho(1);
+    s->modecho(MODE_MOVES);
     cursor = 0;
     for (;;) {
       bool pressed = m->wheremouse() == tf::yes;
@@ -237,16 +237,16 @@ uint64_t round_hash() { return state_hash(state_json() + " " + std::to_string(ra
         centre_on_creature();
         s->mecho(curpla, curmon);
         moves = current().mmoves;
-        s->modecho(1);
+        s->modecho(MODE_MOVES);
         s->plecho(curpla);
         shots = current().mshots;
         spelt = 0;
         if (moves) command_loop();
-        s->modecho(3);  // "NEXT PIECE"
+        s->modecho(MODE_NEXT_PIECE);
         lowbip(1);
         pause_for_key();
       }
-      s->modecho(5);  // "NEW TURN"
+      s->modecho(MODE_NEW_TURN);
       const bool shown = show_next_player();
       downbip(3);
       pause_for_key();

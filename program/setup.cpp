@@ -68,7 +68,8 @@ int createitall(uint8_t equal_flag) {
       const struct {
         int dx, dy;
         uint8_t land;
-      } orb[6] = {{0, 0, 10}, {-1, 0, 11}, {1, 0, 12}, {0, 1, 13}, {-1, 1, 14}, {1, 1, 15}};
+      } orb[6] = {{0, 0, LAND_ORB},      {-1, 0, LAND_ORB + 1}, {1, 0, LAND_ORB + 2},
+                  {0, 1, LAND_ORB + 3}, {-1, 1, LAND_ORB + 4}, {1, 1, LAND_ORB + 5}};
       for (const auto& o : orb) {
         sq[X + o.dx][Y + o.dy].land = o.land;
         sq[X + o.dx][Y + o.dy].whose = uint8_t(p);

@@ -47,12 +47,9 @@ bool is_player(int p) { return p >= 0 && p < PLAYER_SLOTS; }
 
 std::string player_name(int p) { return is_player(p) ? field(pname[p]) : std::string(); }
 
-// Undead kinds carry the top bit of their kind; the wizard's 255 is not one of them.
-bool undead_kind(const monster& c) { return c.id >= 128 && c.id != WIZARD; }
-
 // What sets the creature apart, on the row at y and the one under it.
 void traits(const monster& c, int y) {
-  if (undead_kind(c)) text(486, y, UNDEAD, "(undead)");
+  if (undead_kind(c.id)) text(486, y, UNDEAD, "(undead)");
   if (c.fly) text(486, y + 10, FLYING, "(flying)");
   if (c.spellnum) text(556, y + 10, MAGICAL, "(magical)");
 }
@@ -170,17 +167,17 @@ void screenmsgs::modecho(int mode) {
   settextstyle(0, 0, 1);
   clear(485, 120, 573, 129);
   switch (mode) {
-    case 1:
+    case MODE_MOVES:
       text(485, 120, BOX, "MOVES:");
       text(539, 120, BOX, number(moves));
       break;
-    case 2:
+    case MODE_FLIGHT:
       text(485, 120, BOX, "FLIGHT:");
       text(549, 120, BOX, number(moves));
       break;
-    case 3: text(485, 120, 15, "NEXT PIECE"); break;
-    case 4: text(485, 120, 12, "AIMING"); break;
-    case 5: text(485, 120, BOX, "NEW TURN"); break;
+    case MODE_NEXT_PIECE: text(485, 120, 15, "NEXT PIECE"); break;
+    case MODE_AIMING: text(485, 120, 12, "AIMING"); break;
+    case MODE_NEW_TURN: text(485, 120, BOX, "NEW TURN"); break;
     default: break;  // nothing to say: the line stays clear
   }
 }
@@ -199,7 +196,7 @@ void screenmsgs::mecho(int player, int creature) {
     // Set against the frame, a letter's width clear of "(undead)" and with the numbers run
     // together with the "x", so that no number of digits overlaps its neighbour.
     std::string range = "Range:" + number(c.range) + "x" + number(c.mshots);
-    if (undead_kind(c) && 637 - 8 * int(range.size()) < 486 + 8 * 9) range.erase(1, 4);  // "R:"
+    if (undead_kind(c.id) && 637 - 8 * int(range.size()) < 486 + 8 * 9) range.erase(1, 4);  // "R:"
     text(637 - 8 * int(range.size()), 230, STATS, range);
   }
   traits(c, 230);

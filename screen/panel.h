@@ -25,6 +25,15 @@ enum : int {
   BLOW_UNDEAD_DEFENDER = 3,
 };
 
+// What the mode line under the player's name says (modecho).
+enum : int {
+  MODE_MOVES = 1,
+  MODE_FLIGHT = 2,
+  MODE_NEXT_PIECE = 3,
+  MODE_AIMING = 4,
+  MODE_NEW_TURN = 5,
+};
+
 // What a shot did (shecho).
 enum : int {
   SHOT_HIT_TREE = 0,
@@ -41,7 +50,7 @@ class screenmsgs {
   void logo();
   void boxes();
   void plecho(int player);
-  void modecho(int mode);  // 1 moves, 2 flight, 3 "NEXT PIECE", 4 aiming, 5 "NEW TURN"
+  void modecho(int mode);  // MODE_*; any other number leaves the line clear
   void mecho(int player, int creature);
   // "NAME's turn" in the player's colour, on the creature's first line.
   void turn_of(int player);

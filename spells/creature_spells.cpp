@@ -106,7 +106,7 @@ void charmspell(int8_t tgx, int8_t tgy) {
     lowbip(2);
     return;
   }
-  if (c->id == 2 || c->id == 5) {
+  if (c->id == KIND_LOYAL_RETAINER || c->id == KIND_ARCHER) {
     spelllines(380, "He is far too loyal", "to be charmed by you.");
     lowbip(2);
     return;

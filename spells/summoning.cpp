@@ -40,53 +40,64 @@ struct Summons {
 constexpr int EVIL = -1, GOOD = 1;
 
 constexpr Summons summonses[] = {
-    {31, 7, 1, ROLL, 4, EVIL, {"No beholder will", "come to you."},
+    {SPELL_CALL_BEHOLDER, 7, KIND_BEHOLDER, ROLL, 4, EVIL, {"No beholder will", "come to you."},
      {"You feel someone", "is watching you :)"}},
-    {32, 7, 2, NEVER, 0, GOOD, {nullptr, nullptr}, {"A staunch ally", "appears beside you."}},
-    {33, 7, 3, ROLL, 2, EVIL, {"No bones rise", "from the hard earth."},
+    {SPELL_CALL_RETAINER, 7, KIND_LOYAL_RETAINER, NEVER, 0, GOOD,
+     {nullptr, nullptr},
+     {"A staunch ally", "appears beside you."}},
+    {SPELL_CALL_SKELETON, 7, KIND_SKELETON, ROLL, 2, EVIL,
+     {"No bones rise", "from the hard earth."},
      {"The earth bubbles.", "Up leap some bones!"}},
-    {34, 7, 4, ROLL, 2, EVIL, {"Even the bats", "laugh at you!."},
+    {SPELL_CALL_BAT, 7, KIND_LITTLE_BAT, ROLL, 2, EVIL, {"Even the bats", "laugh at you!."},
      {"Fat lot of good", "that'll do you."}},
-    {35, 7, 5, NEVER, 0, GOOD, {nullptr, nullptr}, {"A trusty marksman", "appears beside you."}},
-    {36, 7, 6, ROLL, 1, EVIL, {"No goblins like", "you enough."},
+    {SPELL_CALL_ARCHER, 7, KIND_ARCHER, NEVER, 0, GOOD,
+     {nullptr, nullptr},
+     {"A trusty marksman", "appears beside you."}},
+    {SPELL_CALL_GOBLIN, 7, KIND_GOBLIN, ROLL, 1, EVIL, {"No goblins like", "you enough."},
      {"You summon a filthy", "goblin."}},
-    {37, 12, 7, ROLL, 6, EVIL, {"You are too puny", "to call a dragon."},
+    {SPELL_CALL_RED_DRAGON, 12, KIND_RED_DRAGON, ROLL, 6, EVIL,
+     {"You are too puny", "to call a dragon."},
      {"With searing heat", "a dragon appears!"}},
-    {38, 7, 8, ROLL, 3, EVIL, {"No shape appears", "in the mutable air."},
+    {SPELL_CALL_SPECTRE, 7, KIND_SPECTRE, ROLL, 3, EVIL,
+     {"No shape appears", "in the mutable air."},
      {"A ghastly figure", "takes shape..."}},
-    {39, 7, 9, ROLL, 6, EVIL, {"You hear hollow", "laughter underground."},
+    {SPELL_CALL_LICH, 7, KIND_LICH, ROLL, 6, EVIL, {"You hear hollow", "laughter underground."},
      {"You have called", "an undead wizard!"}},
-    {40, 7, 10, ROLL, 3, EVIL, {"You fail.", "No ghost replies."},
+    {SPELL_CALL_GHOST, 7, KIND_GHOST, ROLL, 3, EVIL, {"You fail.", "No ghost replies."},
      {"A cowled figure", "rises beside you."}},
-    {41, 14, 11, ROLL, 7, GOOD, {"Pathetic! No", "dragon appears."},
+    {SPELL_CALL_GOLD_DRAGON, 14, KIND_GOLD_DRAGON, ROLL, 7, GOOD,
+     {"Pathetic! No", "dragon appears."},
      {"You gasp as a gold", "dragon appears!"}},
-    {45, 14, 13, ROLL, 4, GOOD, {"The king of beasts", "ignores you."},
+    {SPELL_CALL_LION, 14, KIND_LION, ROLL, 4, GOOD, {"The king of beasts", "ignores you."},
      {"A majestic lion", "comes to your aid."}},
-    {46, 13, 14, ROLL, 1, GOOD, {"Nobody hears.", "You are ashamed."},
+    {SPELL_CALL_BROWNIE, 13, KIND_BROWNIE, ROLL, 1, GOOD, {"Nobody hears.", "You are ashamed."},
      {"A footling brownie", "saunters along."}},
-    {47, 2, 15, ROLL, 3, GOOD, {"All the sidhe", "ignore you, bedad!"},
+    {SPELL_CALL_SIDHE, 2, KIND_LEPRECHAUN, ROLL, 3, GOOD, {"All the sidhe", "ignore you, bedad!"},
      {"A sidhe leaps from", "behind a stone."}},
-    {48, 7, 16, HOUND, 0, GOOD, {"You are too brutal", "to own a dog!"},
+    {SPELL_CALL_HOUND, 7, KIND_BIG_DOG, HOUND, 0, GOOD, {"You are too brutal", "to own a dog!"},
      {"Your trusty dog", "comes to your aid."}},
-    {49, 7, 17, ROLL, 3, EVIL, {"You fail, and", "sigh dismally."},
+    {SPELL_CALL_WOLF, 7, KIND_GREY_WOLF, ROLL, 3, EVIL, {"You fail, and", "sigh dismally."},
      {"A ravening wolf", "glares all around."}},
-    {50, 13, 24, MUTANT, 3, 0, {"Your complex spell", "fails utterly."},
+    {SPELL_CALL_SOMETHING, 13, KIND_UNKNOWN_BEAST, MUTANT, 3, 0,
+     {"Your complex spell", "fails utterly."},
      {"A strange mutant", "gibbers and raves."}},
-    {51, 14, 18, ROLL, 6, GOOD, {"The gryphons", "ignore you."},
+    {SPELL_CALL_GRYPHON, 14, KIND_GRYPHON, ROLL, 6, GOOD, {"The gryphons", "ignore you."},
      {"A huge gryphon", "answers your call."}},
-    {52, 14, 19, ROLL, 5, EVIL, {"You hear a horrid", "double laugh."},
+    {SPELL_CALL_MANTICORE, 14, KIND_MANTICORE, ROLL, 5, EVIL,
+     {"You hear a horrid", "double laugh."},
      {"A malicious", "manticore comes."}},
-    {53, 14, 20, ROLL, 5, GOOD, {"No centaur", "will help you."},
+    {SPELL_CALL_CENTAUR, 14, KIND_CENTAUR, ROLL, 5, GOOD, {"No centaur", "will help you."},
      {"An armed centaur,", "gallops up."}},
-    {54, 14, 21, ROLL, 4, GOOD, {"High above, the", "eagles mock you"},
+    {SPELL_CALL_EAGLE, 14, KIND_BALD_EAGLE, ROLL, 4, GOOD, {"High above, the", "eagles mock you"},
      {"A noble eagle", "comes to your aid."}},
-    {55, 14, 22, ROLL, 4, GOOD, {"The giants are", "wholly disdainful."},
+    {SPELL_CALL_GIANT, 14, KIND_MIGHTY_GIANT, ROLL, 4, GOOD,
+     {"The giants are", "wholly disdainful."},
      {"Clumsily, a giant", "takes up its post."}},
-    {56, 14, 23, ROLL, 5, GOOD, {"You feel a chill.", nullptr},
+    {SPELL_CALL_SALAMANDER, 14, KIND_SALAMANDER, ROLL, 5, GOOD, {"You feel a chill.", nullptr},
      {"Boiling and hissing,", "a salamander comes."}},
-    {57, 14, 25, ROLL, 1, EVIL, {"No rotting flesh", "rises for you."},
+    {SPELL_CALL_ZOMBIE, 14, KIND_ZOMBIE, ROLL, 1, EVIL, {"No rotting flesh", "rises for you."},
      {"A stinking zombie", "staggers up to you."}},
-    {58, 14, 26, ROLL, 4, EVIL, {"Hissing laughter", "mocks your call."},
+    {SPELL_CALL_HYDRA, 14, KIND_HYDRA, ROLL, 4, EVIL, {"Hissing laughter", "mocks your call."},
      {"In a cloud of venom", "a hydra appears!"}},
 };
 
@@ -206,7 +217,7 @@ void callminions(int st) {
 void summonspell(int st) {
   int attempts = 2;
   for (int i = 0; i < moncounter[curpla] && i < CREATURE_SLOTS; ++i)
-    if (mon[curpla][i].id == 15) attempts = 4;  // a sidhe brings luck, alive or not
+    if (mon[curpla][i].id == KIND_LEPRECHAUN) attempts = 4;  // a sidhe brings luck, alive or not
   if (attempts == 4) {
     setcolor(11);
     spelltext(390, "Your sidhe smiles...");
@@ -218,7 +229,7 @@ void summonspell(int st) {
     x += random(3) - 1;
     y += random(3) - 1;
     const int kind = random(10) + 1;
-    if (kind == 7 || !canwanderto(x, y)) continue;  // never a red dragon
+    if (kind == KIND_RED_DRAGON || !canwanderto(x, y)) continue;  // never a red dragon
     create(int8_t(curpla), takeslot(curpla), uint8_t(kind), int8_t(st), int8_t(x), int8_t(y));
     foom(x, y);
   }
@@ -244,7 +255,7 @@ void summonnema(int st) {
     lowbip(2);
     return;
   }
-  create(int8_t(curpla), takeslot(curpla), 12, int8_t(st), x, y);
+  create(int8_t(curpla), takeslot(curpla), KIND_NEMA, int8_t(st), x, y);
   spelllines(410, "A nema has arrived", "somewhere nearby...");
   tripbip(12);
 }

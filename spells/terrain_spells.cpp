@@ -145,7 +145,7 @@ void createforest(int8_t tgx, int8_t tgy) {
 
 int plantspell(int which, int8_t tgx, int8_t tgy) {
   square& q = sq[tgx][tgy];
-  if (q.land > 9) {  // an orb square: this planting is lost
+  if (q.land >= LAND_ORB) {  // an orb square: this planting is lost
     if (noisy) downbip(3);
     return 0;
   }
@@ -163,7 +163,7 @@ int plantspell(int which, int8_t tgx, int8_t tgy) {
       break;
     case SPELL_CREATE_MIRKWOOD:
       q.land = LAND_MIRKWOODS;
-      q.whose = 5;  // planted this round: it starts to devour only from the next
+      q.whose = OWNER_NEW_MIRKWOODS;  // it starts to devour only from the next round
       break;
     default:
       return 1;

@@ -9,9 +9,6 @@
 namespace vonde {
 namespace {
 
-using test::GOBLIN;
-using test::LION;
-using test::SALAMANDER;
 using test::shows;
 using test::TurnTest;
 
@@ -28,7 +25,7 @@ class Between : public TurnTest {
   // One pass that is expected to go on with the game.
   void pass() { ASSERT_EQ(play([] { EXPECT_EQ(tweenturns(), 0); }), -1) << printed; }
   // A lion of player 1 on (x, y) that anything takes.
-  monster& victim(int x, int y, int slot = 1, uint8_t kind = LION) {
+  monster& victim(int x, int y, int slot = 1, uint8_t kind = KIND_LION) {
     monster& c = put(1, slot, kind, x, y);
     c.defend = 0;
     return c;
@@ -100,8 +97,8 @@ TEST_F(Between, ANewMirkwoodWaitsARoundThenDevours) {
 TEST_F(Between, NaturesContestsAreBookedInItsOwnRow) {
   land(7, 7, LAND_MIRKWOODS);
   land(3, 3, LAND_MIRKWOODS);
-  put(1, 1, LION, 8, 7);  // defend 4: a real roll
-  put(0, 1, LION, 3, 4);
+  put(1, 1, KIND_LION, 8, 7);  // defend 4: a real roll
+  put(0, 1, KIND_LION, 3, 4);
   thisturn = 6;
   curpla = 1;
   key();
@@ -158,12 +155,12 @@ TEST_P(Sparks, KillWhatTheyCanReach) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terrain, Sparks,
-    ::testing::Values(FireCase{"Beside", 1, 0, LAND_GROUND, LION, true},
-                      FireCase{"OnGrass", 0, 1, LAND_GRASS, GOBLIN, true},
-                      FireCase{"OnTheOrbCentre", -1, 0, LAND_ORB, LION, false},
-                      FireCase{"OnAnyOrbSquare", 1, 1, LAND_ORB + 5, LION, false},
-                      FireCase{"FireImmune", -1, 1, LAND_GROUND, SALAMANDER, false},
-                      FireCase{"TwoSquaresAway", 0, -2, LAND_GROUND, LION, false}),
+    ::testing::Values(FireCase{"Beside", 1, 0, LAND_GROUND, KIND_LION, true},
+                      FireCase{"OnGrass", 0, 1, LAND_GRASS, KIND_GOBLIN, true},
+                      FireCase{"OnTheOrbCentre", -1, 0, LAND_ORB, KIND_LION, false},
+                      FireCase{"OnAnyOrbSquare", 1, 1, LAND_ORB + 5, KIND_LION, false},
+                      FireCase{"FireImmune", -1, 1, LAND_GROUND, KIND_SALAMANDER, false},
+                      FireCase{"TwoSquaresAway", 0, -2, LAND_GROUND, KIND_LION, false}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // A creature killed by sparks leaves a raging fire that throws sparks itself once the scan
@@ -190,7 +187,7 @@ TEST_F(Between, GrassCatchesFireUnlessAFireImmuneCreatureStandsOnIt) {
     land(6, 7, LAND_GRASS);
     land(8, 7, LAND_GRASS);
     land(11, 11, LAND_FLAMES);
-    victim(8, 7, 1, SALAMANDER);
+    victim(8, 7, 1, KIND_SALAMANDER);
     seed_random(uint32_t(seed));
     pass();
     EXPECT_EQ(sq[8][7].land, LAND_GRASS) << "seed " << seed;
@@ -229,9 +226,9 @@ TEST_F(Between, TwoWizardsDeadInOneRoundAreBothMournedThenTheLastOneWins) {
   players = 3;
   wizard(2, 10, 10);
   mon[0][0].status = STATUS_SHADE;  // slain, its shade still on (1, 1)
-  put(0, 1, LION, 3, 3);
-  monster& moved = put(0, 2, LION, 5, 5);
-  put(2, 1, GOBLIN, 6, 6);
+  put(0, 1, KIND_LION, 3, 3);
+  monster& moved = put(0, 2, KIND_LION, 5, 5);
+  put(2, 1, KIND_GOBLIN, 6, 6);
   // A stale record: it names the goblin's square, which is not its own.
   moved.x = moved.y = 6;
   sq[5][5].whatside = NOBODY;
@@ -312,7 +309,7 @@ TEST_F(Between, AWizardTheLandKillsIsBuriedInTheNextPass) {
 // (the sanitizer build would see it), and the fifty columns keep what they had.
 TEST_F(Between, RoundsBeyondTheHistoriesAreNotRecorded) {
   land(7, 7, LAND_MIRKWOODS);
-  put(1, 1, LION, 8, 7).defend = 200;  // a contest every round, almost never lost
+  put(1, 1, KIND_LION, 8, 7).defend = 200;  // a contest every round, almost never lost
   thisturn = 45;
   int16_t strength[PLAYER_SLOTS][HISTORY_ROUNDS], attacks[PLAYER_SLOTS + 1][HISTORY_ROUNDS];
   endless_keys = true;  // in case the lion is taken

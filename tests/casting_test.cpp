@@ -17,8 +17,6 @@ constexpr unsigned AIM_BEEP = 80;  // lowbip(4), 100 ms
 
 class Casting : public BookTest {
  protected:
-  static constexpr uint8_t LION = 13, NEMA = 12;
-
   // The choice screen leaves colour 11 set and the pointer showing the spell picture.
   int cast(int which, int real) {
     setcolor(11);
@@ -65,7 +63,7 @@ TEST_F(Casting, NumbersWithoutASpellDoNothingAndAskNothing) {
 
 // Spells that look at their target move the view there; every one of them gives it back.
 TEST_F(Casting, TheViewComesBackToTheCasterAfterEverySpellThatMovesIt) {
-  monster& lion = creature(1, LION, 9, 7);
+  monster& lion = creature(1, KIND_LION, 9, 7);
   struct Case {
     int spell;
     int dx, dy;  // the click from the caster's square
@@ -111,7 +109,7 @@ TEST_F(Casting, TeleportingTheCastersOwnWizardTakesTheViewAlong) {
 
 // An aimed choice is crossed out and taken again until its test passes.
 TEST_F(Casting, AimedTargetsAreTakenAgainUntilTheTestPasses) {
-  monster& lion = creature(1, LION, 7, 10);
+  monster& lion = creature(1, KIND_LION, 7, 10);
   struct Case {
     const char* name;
     int spell;
@@ -194,7 +192,7 @@ TEST_F(Casting, GiftChoosesFromTheListWithTheLeftButtonOnly) {
   mon[0][0].y = 1;
   sq[7][1] = {LAND_GROUND, 0, 0, NOBODY};
   turn_of(0, 0);
-  monster& lion = creature(1, LION, 7, 4);
+  monster& lion = creature(1, KIND_LION, 7, 4);
   book(0, 0, {99, 26, 5});
   bool select_said = false;
   then([&] { select_said = shows(485, 360, "Select a spell...", 5); });
@@ -228,8 +226,8 @@ TEST_F(Casting, GiftOfTheGiftSpellItselfIsRefused) {
 
 // The nema's tea: a choice further than a neighbour is taken again, from her own square.
 TEST_F(Casting, TeaIsPouredOnlyNextToTheNema) {
-  monster& nema = creature(0, NEMA, 5, 5);
-  monster& lion = creature(0, LION, 6, 5);
+  monster& nema = creature(0, KIND_NEMA, 5, 5);
+  monster& lion = creature(0, KIND_LION, 6, 5);
   turn_of(0, int(&nema - mon[0]));
   bool prompt = false;
   then([&] { prompt = shows(485, 390, "Aim the tea spell.", 11); });
@@ -304,7 +302,7 @@ TEST_F(Casting, SummonsOffTheBoardOrOntoATakenSquareAreLost) {
   mon[0][0].x = 0;
   sq[0][7] = {LAND_GROUND, 0, 0, NOBODY};
   turn_of(0, 0);
-  creature(1, LION, 1, 7);
+  creature(1, KIND_LION, 1, 7);
   struct Case {
     int spell;
     int key;
@@ -418,7 +416,7 @@ TEST_F(Casting, EverySpellAsksInItsOwnWordsAndColour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spell);
     SetUp();
-    creature(1, LION, 9, 7);
+    creature(1, KIND_LION, 9, 7);
     bool asked = false;
     then([&] {
       asked = true;

@@ -20,19 +20,14 @@ class Catalogue : public ::testing::Test {
   void TearDown() override { reset_game(); }
 };
 
-enum Kind : uint8_t {
-  BEHOLDER = 1, LOYAL_RETAINER = 2, SKELETON = 3, RED_DRAGON = 7, LICH = 9, GOLD_DRAGON = 11,
-  NEMA = 12, LEPRECHAUN = 15, SALAMANDER = 23, UNKNOWN_BEAST = 24,
-};
-
 TEST_F(Catalogue, PowerRatings) {
   struct Case {
     uint8_t kind;
     int8_t status;
     int power;
   } cases[] = {
-      {BEHOLDER, 1, 34}, {BEHOLDER, 2, 6},      {RED_DRAGON, 1, 68}, {RED_DRAGON, 2, 13},
-      {GOLD_DRAGON, 1, 78}, {SKELETON, 1, 21},  {SKELETON, 2, 3},
+      {KIND_BEHOLDER, 1, 34}, {KIND_BEHOLDER, 2, 6},      {KIND_RED_DRAGON, 1, 68}, {KIND_RED_DRAGON, 2, 13},
+      {KIND_GOLD_DRAGON, 1, 78}, {KIND_SKELETON, 1, 21},  {KIND_SKELETON, 2, 3},
   };
   for (const Case& c : cases) {
     monster made = create(1, 1, c.kind, c.status, 3, 3);
@@ -55,7 +50,7 @@ TEST_F(Catalogue, NewWizardsRate69To73ByTheirStrengths) {
 }
 
 TEST_F(Catalogue, GoneCountsNothingAShadeOne) {
-  monster c = create(0, 1, RED_DRAGON, 1, 1, 1);
+  monster c = create(0, 1, KIND_RED_DRAGON, 1, 1, 1);
   c.status = STATUS_SHADE;
   EXPECT_EQ(c.power(), 1);
   c.status = STATUS_GONE;
@@ -69,9 +64,9 @@ TEST_F(Catalogue, CreatingMovesTheScoreAndClampsIt) {
     int8_t status;
     int16_t after;
   } cases[] = {
-      {0, RED_DRAGON, 1, -68}, {0, RED_DRAGON, 2, -13}, {290, GOLD_DRAGON, 1, 299},
-      {-250, RED_DRAGON, 1, -299}, {10, NEMA, 1, 10 + 1 * ((0 + 1) * 1 + 2 * 2 - 2 + 15)},
-      {5, UNKNOWN_BEAST, 1, 5},  // neutral
+      {0, KIND_RED_DRAGON, 1, -68}, {0, KIND_RED_DRAGON, 2, -13}, {290, KIND_GOLD_DRAGON, 1, 299},
+      {-250, KIND_RED_DRAGON, 1, -299}, {10, KIND_NEMA, 1, 10 + 1 * ((0 + 1) * 1 + 2 * 2 - 2 + 15)},
+      {5, KIND_UNKNOWN_BEAST, 1, 5},  // neutral
   };
   for (const Case& c : cases) {
     alignment[2] = c.before;
@@ -83,7 +78,7 @@ TEST_F(Catalogue, CreatingMovesTheScoreAndClampsIt) {
 TEST_F(Catalogue, CommonFieldsAndTheSquare) {
   sq[5][6].land = LAND_TREES;
   sq[5][6].whose = 1;
-  monster s = create(2, 4, SKELETON, 1, 5, 6);
+  monster s = create(2, 4, KIND_SKELETON, 1, 5, 6);
   EXPECT_EQ(s.id, 131);
   EXPECT_EQ(s.status, STATUS_UNDEAD);
   EXPECT_EQ(s.whatside, 2);
@@ -96,7 +91,7 @@ TEST_F(Catalogue, CommonFieldsAndTheSquare) {
   EXPECT_EQ(sq[5][6].land, LAND_TREES) << "land and owner stay";
   EXPECT_EQ(sq[5][6].whose, 1);
 
-  monster n = create(0, 1, NEMA, 1, 2, 2);
+  monster n = create(0, 1, KIND_NEMA, 1, 2, 2);
   EXPECT_STREQ(n.diemes, "with her ickle claws.");
   EXPECT_EQ(n.spellnum, 2);
   EXPECT_EQ(n.spells[1], 98);
@@ -153,12 +148,12 @@ TEST_F(Catalogue, IllusionsOfTheCheatPlayerComeOutReal) {
   // The test is made against the player whose turn it is, not the owner.
   cheetR = 1;
   curpla = 1;
-  EXPECT_EQ(create(1, 1, RED_DRAGON, 2, 1, 1).status, STATUS_REAL);
-  EXPECT_EQ(create(1, 2, SKELETON, 2, 1, 2).status, STATUS_UNDEAD);
-  EXPECT_EQ(create(2, 1, RED_DRAGON, 2, 1, 3).status, STATUS_REAL);
+  EXPECT_EQ(create(1, 1, KIND_RED_DRAGON, 2, 1, 1).status, STATUS_REAL);
+  EXPECT_EQ(create(1, 2, KIND_SKELETON, 2, 1, 2).status, STATUS_UNDEAD);
+  EXPECT_EQ(create(2, 1, KIND_RED_DRAGON, 2, 1, 3).status, STATUS_REAL);
   curpla = 0;
-  EXPECT_EQ(create(1, 3, RED_DRAGON, 2, 1, 4).status, STATUS_ILLUSION);
-  monster sk = create(1, 4, SKELETON, 2, 1, 5);
+  EXPECT_EQ(create(1, 3, KIND_RED_DRAGON, 2, 1, 4).status, STATUS_ILLUSION);
+  monster sk = create(1, 4, KIND_SKELETON, 2, 1, 5);
   EXPECT_EQ(sk.status, STATUS_ILLUSION);
   EXPECT_EQ(sk.id, 131);
 }
@@ -167,7 +162,7 @@ TEST_F(Catalogue, FieldsTheKindDoesNotNameKeepTheSlotsValues) {
   monster& slot = mon[3][7];
   std::memset(&slot, 0xAB, sizeof slot);
   std::strcpy(slot.shotmes, "old shot");
-  create(3, 7, LOYAL_RETAINER, 1, 0, 0);
+  create(3, 7, KIND_LOYAL_RETAINER, 1, 0, 0);
   EXPECT_EQ(slot.immunities, 0xAB);
   EXPECT_STREQ(slot.shotmes, "old shot");
   EXPECT_EQ(slot.spells[0], 0xAB);  // no book: the entries stay
@@ -178,7 +173,7 @@ TEST_F(Catalogue, FieldsTheKindDoesNotNameKeepTheSlotsValues) {
   create(0, 0, WIZARD, 1, 4, 4);
   uint8_t before[BOOK_ENTRIES];
   std::memcpy(before, mon[0][0].spells, sizeof before);
-  create(0, 0, LICH, 1, 4, 4);
+  create(0, 0, KIND_LICH, 1, 4, 4);
   EXPECT_EQ(mon[0][0].spellnum, 2);
   EXPECT_EQ(mon[0][0].spells[0], 0);
   EXPECT_GE(mon[0][0].spells[1], 1);
@@ -196,20 +191,20 @@ TEST_F(Catalogue, RandomDrawsInTheirOrder) {
     seed_random(seed);
     monster& b = mon[1][2];
     std::memset(&b, 0, sizeof b);
-    create(1, 2, UNKNOWN_BEAST, 1, 0, 0);
+    create(1, 2, KIND_UNKNOWN_BEAST, 1, 0, 0);
     EXPECT_EQ(b.mmoves, moves);
     EXPECT_EQ(b.mshots, shot == 0 ? 1 : 0);
     EXPECT_EQ(b.attack, att);
     EXPECT_EQ(b.defend, def);
     EXPECT_EQ(b.status, status);
-    EXPECT_EQ(b.id, UNKNOWN_BEAST) << "undead by status only";
+    EXPECT_EQ(b.id, KIND_UNKNOWN_BEAST) << "undead by status only";
     EXPECT_EQ(b.fly, fly != 0 ? 1 : 0);
     EXPECT_EQ(b.spellnum, 0);
 
     seed_random(seed);
     int second = random(3), s1 = 1 + random(28), s2 = 1 + random(28);
     seed_random(seed);
-    monster g = create(1, 3, GOLD_DRAGON, 1, 0, 1);
+    monster g = create(1, 3, KIND_GOLD_DRAGON, 1, 0, 1);
     EXPECT_EQ(g.mshots, second == 0 ? 2 : 1);
     EXPECT_EQ(g.spells[0], 0);
     EXPECT_EQ(g.spells[1], s1);
@@ -219,7 +214,7 @@ TEST_F(Catalogue, RandomDrawsInTheirOrder) {
     seed_random(seed);
     int l1 = 1 + random(28), l2 = 1 + random(28);
     seed_random(seed);
-    monster l = create(1, 4, LEPRECHAUN, 1, 0, 2);
+    monster l = create(1, 4, KIND_LEPRECHAUN, 1, 0, 2);
     EXPECT_EQ(l.spells[1], l1);
     EXPECT_EQ(l.spells[2], l2);
   }
@@ -264,7 +259,7 @@ class UserStatistics : public Catalogue {
     Catalogue::SetUp();
     UD_MONSTERS = 1;
     mondata_read = 1;
-    monster& u = mondata[RED_DRAGON];
+    monster& u = mondata[KIND_RED_DRAGON];
     u.mmoves = 9;
     u.mshots = 4;
     u.fire = 1;
@@ -277,9 +272,9 @@ class UserStatistics : public Catalogue {
 };
 
 TEST_F(UserStatistics, ReplaceTheFightingValuesOfSummonedCreatures) {
-  mondata[RED_DRAGON].spellnum = 2;
-  mondata[RED_DRAGON].status = 3;
-  monster d = create(1, 1, RED_DRAGON, 1, 2, 2);
+  mondata[KIND_RED_DRAGON].spellnum = 2;
+  mondata[KIND_RED_DRAGON].status = 3;
+  monster d = create(1, 1, KIND_RED_DRAGON, 1, 2, 2);
   EXPECT_EQ(d.mmoves, 9);
   EXPECT_EQ(d.mshots, 4);
   EXPECT_EQ(d.fire, 1);
@@ -290,7 +285,7 @@ TEST_F(UserStatistics, ReplaceTheFightingValuesOfSummonedCreatures) {
   EXPECT_EQ(d.immunities, 3);
   EXPECT_EQ(d.spellnum, 3);
   EXPECT_EQ(d.status, STATUS_UNDEAD);
-  EXPECT_EQ(d.id, RED_DRAGON + 128);
+  EXPECT_EQ(d.id, KIND_RED_DRAGON + UNDEAD_BIT);
   EXPECT_EQ(d.graphic, 8);
   EXPECT_STREQ(d.name, "Red Dragon");
   for (int e = 1; e < 3; ++e) {
@@ -299,9 +294,9 @@ TEST_F(UserStatistics, ReplaceTheFightingValuesOfSummonedCreatures) {
   }
 
   // Not in a wizard's slot, and not when the file was not read.
-  EXPECT_EQ(create(1, 0, RED_DRAGON, 1, 2, 3).attack, 7);
+  EXPECT_EQ(create(1, 0, KIND_RED_DRAGON, 1, 2, 3).attack, 7);
   mondata_read = 0;
-  EXPECT_EQ(create(1, 2, RED_DRAGON, 1, 2, 4).attack, 7);
+  EXPECT_EQ(create(1, 2, KIND_RED_DRAGON, 1, 2, 4).attack, 7);
 }
 
 TEST_F(UserStatistics, SpellCountsAndTheirLimit) {
@@ -314,10 +309,10 @@ TEST_F(UserStatistics, SpellCountsAndTheirLimit) {
       {27, 28, 30}, {40, 28, 30}, {127, 28, 30}, {128, 1, 0}, {200, 28, 3},
   };
   for (const Case& c : cases) {
-    mondata[RED_DRAGON].spellnum = c.count;
+    mondata[KIND_RED_DRAGON].spellnum = c.count;
     monster& slot = mon[2][5];
     std::memset(&slot, 0, sizeof slot);
-    create(2, 5, RED_DRAGON, 1, 0, 0);
+    create(2, 5, KIND_RED_DRAGON, 1, 0, 0);
     EXPECT_EQ(slot.spellnum, c.spellnum) << "count " << int(c.count);
     EXPECT_EQ(slot.spells[0], 0) << "entry 0 is not written";
     for (int e = 1; e < slot.spellnum; ++e) {

@@ -58,7 +58,7 @@ TEST_F(CreatureSpells, EnchantmentsChangeTheCreatureAndWrapAsBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    const int slot = creature(1, 13, 7, 7);  // a lion of the other side
+    const int slot = creature(1, KIND_LION, 7, 7);  // a lion of the other side
     monster& lion = mon[1][slot];
     lion.attack = c.attack;
     lion.defend = c.defend;
@@ -93,14 +93,14 @@ TEST_F(CreatureSpells, EnchantmentsOnEmptyGroundAreWasted) {
 }
 
 TEST_F(CreatureSpells, RaiseDeadWakesOnlyAShadeForItsOwnPlayer) {
-  const int shade = creature(1, 13, 7, 7);
+  const int shade = creature(1, KIND_LION, 7, 7);
   mon[1][shade].status = STATUS_SHADE;
   raisedeadspell(7, 7);
   EXPECT_EQ(mon[1][shade].status, STATUS_UNDEAD);
   EXPECT_EQ(sq[7][7].whatside, 1) << "the raised dead serve their old master";
   EXPECT_TRUE(shows(380, "stirs in its sleep...", 12));
   SetUp();
-  creature(1, 13, 7, 7);
+  creature(1, KIND_LION, 7, 7);
   raisedeadspell(7, 7);
   EXPECT_EQ(at(7, 7)->status, STATUS_REAL);
   EXPECT_TRUE(shows(370, "Not a corpse.", 12));
@@ -116,7 +116,7 @@ TEST_F(CreatureSpells, CharmAtOneselfChangesNothingAndDrawsNothing) {
 }
 
 TEST_F(CreatureSpells, CharmTakesTheCreatureWithItsStatusIntoANewSlot) {
-  const int slot = creature(1, 13, 8, 6, 2);  // an illusory lion
+  const int slot = creature(1, KIND_LION, 8, 6, 2);  // an illusory lion
   const monster before = mon[1][slot];
   seed_random(notzero(5));
   charmspell(8, 6);
@@ -160,7 +160,8 @@ TEST_F(CreatureSpells, CharmRefusals) {
       creature(1, c.kind, x, y);
     }
     if (c.full)
-      while (moncounter[0] < maxmon) creature(0, 2, moncounter[0] % 15, 12 + moncounter[0] / 15);
+      while (moncounter[0] < maxmon)
+        creature(0, KIND_LOYAL_RETAINER, moncounter[0] % 15, 12 + moncounter[0] / 15);
     const square before = sq[x][y];
     const int8_t counter = moncounter[0];
     seed_random(c.unlucky ? zero(5) : notzero(5));
@@ -176,15 +177,15 @@ TEST_F(CreatureSpells, CharmRefusals) {
 }
 
 TEST_F(CreatureSpells, ReincarnateBringsBackTheFirstGoneCreatureThatHasRoom) {
-  const int first = creature(0, 13, 2, 2);
-  const int second = creature(0, 17, 3, 3);
-  const int third = creature(0, 22, 4, 4);
+  const int first = creature(0, KIND_LION, 2, 2);
+  const int second = creature(0, KIND_GREY_WOLF, 3, 3);
+  const int third = creature(0, KIND_MIGHTY_GIANT, 4, 4);
   for (int slot : {first, second, third}) {
     monster& c = mon[0][slot];
     c.status = STATUS_GONE;
     sq[c.x][c.y].whatside = NOBODY;
   }
-  creature(1, 4, 2, 2);  // the lion's last square is taken now
+  creature(1, KIND_LITTLE_BAT, 2, 2);  // the lion's last square is taken now
   std::strcpy(mon[0][second].name, "Grey Wolf");
   const uint8_t attack = mon[0][second].attack;
   reincarnatespell();
@@ -211,7 +212,7 @@ TEST_F(CreatureSpells, ReincarnateAddsTheSuffixOnlyWhileTheNameHasRoom) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    const int slot = creature(0, 13, 2, 2);
+    const int slot = creature(0, KIND_LION, 2, 2);
     monster& gone = mon[0][slot];
     gone.status = STATUS_GONE;
     sq[2][2].whatside = NOBODY;
@@ -223,7 +224,7 @@ TEST_F(CreatureSpells, ReincarnateAddsTheSuffixOnlyWhileTheNameHasRoom) {
 }
 
 TEST_F(CreatureSpells, ReincarnateWithNobodyGoneOnlyEndsTheRitual) {
-  creature(0, 13, 2, 2);
+  creature(0, KIND_LION, 2, 2);
   reincarnatespell();
   EXPECT_FALSE(rowused(410));
   EXPECT_TRUE(shows(420, "The ritual ends.", 13));
@@ -233,7 +234,7 @@ TEST_F(CreatureSpells, CloneCopiesTheCreatureOntoAFreeSquareNearby) {
   for (uint8_t status : {STATUS_REAL, STATUS_ILLUSION, STATUS_SHADE}) {
     SCOPED_TRACE(int(status));
     SetUp();
-    const int slot = creature(1, 13, 8, 8);
+    const int slot = creature(1, KIND_LION, 8, 8);
     mon[1][slot].status = status;
     mon[1][slot].attack = 9;
     seed_random(notzero(4));
@@ -267,11 +268,11 @@ TEST_F(CreatureSpells, CloneFailures) {
     SCOPED_TRACE(c.what);
     SetUp();
     if (std::string(c.what) != "nobody" && std::string(c.what) != "a wizard")
-      creature(1, 13, c.x, c.y);
+      creature(1, KIND_LION, c.x, c.y);
     if (c.fenced)  // the corner: every square of the block that lies on the board is taken
       for (int x = 0; x <= 2; ++x)
         for (int y = 0; y <= 2; ++y)
-          if (x || y) creature(1, 4, x, y);
+          if (x || y) creature(1, KIND_LITTLE_BAT, x, y);
     const int8_t counter = moncounter[0];
     seed_random(c.unlucky ? zero(4) : notzero(4));
     clonespell(int8_t(c.x), int8_t(c.y));
@@ -297,7 +298,7 @@ TEST_F(CreatureSpells, PolymorphRebuildsTheCasterInItsOwnSlot) {
 }
 
 TEST_F(CreatureSpells, GiftAddsTheEntryAndAFullBookRefusesIt) {
-  const int slot = creature(1, 13, 7, 7);
+  const int slot = creature(1, KIND_LION, 7, 7);
   giftspell(37, 7, 7);
   EXPECT_EQ(mon[1][slot].spellnum, 1);
   EXPECT_EQ(mon[1][slot].spells[0], 37);
@@ -332,7 +333,7 @@ TEST_F(CreatureSpells, TeleportWhom) {
     SCOPED_TRACE(c.what);
     SetUp();
     noisy = 1;
-    creature(1, 13, 8, 8);
+    creature(1, KIND_LION, 8, 8);
     EXPECT_EQ(teleportwhom(int8_t(c.x), int8_t(c.y)), c.gives);
     if (c.line) {
       EXPECT_TRUE(shows(370, c.line, 4));
@@ -342,7 +343,7 @@ TEST_F(CreatureSpells, TeleportWhom) {
 }
 
 TEST_F(CreatureSpells, TeleportMovesIntoWallsButNeverOntoAnother) {
-  const int slot = creature(1, 13, 8, 8);
+  const int slot = creature(1, KIND_LION, 8, 8);
   sq[2][9].land = LAND_WALL;
   teleportspell(8, 8, 2, 9);
   EXPECT_EQ(mon[1][slot].x, 2);
@@ -352,7 +353,7 @@ TEST_F(CreatureSpells, TeleportMovesIntoWallsButNeverOntoAnother) {
   expect_board_consistent();
 
   SetUp();
-  const int lion = creature(1, 13, 8, 8);
+  const int lion = creature(1, KIND_LION, 8, 8);
   teleportspell(8, 8, 10, 10);
   EXPECT_EQ(mon[1][lion].x, 8);
   EXPECT_EQ(sq[10][10].whatmonster, 0) << "the wizard keeps its square";
@@ -381,8 +382,8 @@ TEST_F(CreatureSpells, TheNemaPoursTeaAndLeaves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    const int nema = creature(0, 12, 6, 6);
-    const int lion = creature(1, 13, 7, 6);
+    const int nema = creature(0, KIND_NEMA, 6, 6);
+    const int lion = creature(1, KIND_LION, 7, 6);
     castby(0, nema);
     const monster before = c.dx == 0 ? mon[0][nema] : mon[1][lion];
     const int tx = c.dx == 9 ? 6 : 6 + c.dx, ty = c.dx == 9 ? 7 : 6;

@@ -8,13 +8,11 @@
 namespace vonde {
 namespace {
 
-using test::LION;
-
 class Effects : public test::PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    put(0, 1, LION, 5, 5);
+    put(0, 1, KIND_LION, 5, 5);
     turn_of(0, 1, 1);
   }
 };
@@ -133,7 +131,7 @@ class Crawler : public Effects {
 };
 
 TEST_F(Crawler, WalksTheLineAndWrecksEverySquareOnIt) {
-  monster& victim = put(1, 1, LION, 7, 6);
+  monster& victim = put(1, 1, KIND_LION, 7, 6);
   wizard_at(1, 8, 6);
   sq[5][5].land = LAND_TREES;  // the start is never visited (the Lion stands there too)
   sq[7][5].land = LAND_GRASS;
@@ -164,7 +162,7 @@ TEST_F(Crawler, PassesOverOrbSquaresAndStaysOnTheBoard) {
   sq[4][2] = {12, NOBODY, 0, 1};
   sq[3][2] = {LAND_ORB, NOBODY, 0, 1};
   wizard_at(1, 3, 2);
-  monster& guest = put(1, 1, LION, 4, 2);
+  monster& guest = put(1, 1, KIND_LION, 4, 2);
   crawler(1, 2, 6, 2);
   EXPECT_EQ(sq[2][2].land, LAND_CRATER);
   EXPECT_EQ(sq[3][2].land, LAND_ORB);

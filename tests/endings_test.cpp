@@ -11,8 +11,6 @@
 namespace vonde {
 namespace {
 
-using test::GOBLIN;
-using test::LION;
 using test::count;
 using test::shows;
 using test::TurnTest;
@@ -117,8 +115,8 @@ TEST_F(Endings, TheDeathWindowShowsTheWizardItsOwnerAndItsEpitaph) {
 
 TEST_F(Endings, TheVictoryScreenShowsTheWinnerItsArmyAndEverybodysKills) {
   isalive[0] = 0;
-  put(1, 1, LION, 12, 11);
-  put(1, 2, GOBLIN, 12, 12).status = STATUS_SHADE;
+  put(1, 1, KIND_LION, 12, 11);
+  put(1, 2, KIND_GOBLIN, 12, 12).status = STATUS_SHADE;
   kills[0] = 2;
   kills[1] = 5;
   kills[2] = 0;

@@ -16,8 +16,6 @@ namespace {
 
 using test::GameTest;
 
-constexpr uint8_t LION = 13, LICH = 9, LEPRECHAUN = 15;
-
 // Reads the speaker log as the turn loop's landmarks: "pass" (the space's bip), "next P.C"
 // (the low beep of "NEXT PIECE" after creature C of player P) and "turn P" ("NEW TURN").
 class TurnLoop : public GameTest {
@@ -51,15 +49,15 @@ class TurnLoop : public GameTest {
 TEST_F(TurnLoop, LivingPlayersCreaturesWithStatusOneToThreeActInSlotOrder) {
   launch_options().players = 3;
   then([] {
-    add(0, 1, LION, STATUS_SHADE);
-    add(0, 2, LION, STATUS_REAL);
-    add(0, 3, LION, STATUS_ILLUSION);
-    add(0, 4, LION, STATUS_GONE);
-    add(0, 5, LION, STATUS_UNDEAD);
-    add(0, 6, LION, 4);
-    add(1, 1, LION, STATUS_REAL);
+    add(0, 1, KIND_LION, STATUS_SHADE);
+    add(0, 2, KIND_LION, STATUS_REAL);
+    add(0, 3, KIND_LION, STATUS_ILLUSION);
+    add(0, 4, KIND_LION, STATUS_GONE);
+    add(0, 5, KIND_LION, STATUS_UNDEAD);
+    add(0, 6, KIND_LION, 4);
+    add(1, 1, KIND_LION, STATUS_REAL);
     isalive[1] = 0;  // out of the game: none of its creatures move
-    add(2, 1, LION, STATUS_REAL);
+    add(2, 1, KIND_LION, STATUS_REAL);
     mon[2][0].status = STATUS_SHADE;  // killed this round, still alive until the round ends
   });
   keys(std::string(13, ' '));
@@ -136,7 +134,7 @@ TEST_F(TurnLoop, F2SwitchesTheSoundAndSaysSo) {
 
 TEST_F(TurnLoop, ZeroMovesGoStraightToNextPieceAndSpaceEndsATurnWithMovesLeft) {
   then([] {
-    add(0, 1, LION, STATUS_REAL);
+    add(0, 1, KIND_LION, STATUS_REAL);
     mon[0][1].mmoves = 0;
   });
   key(' ');
@@ -153,7 +151,7 @@ TEST_F(TurnLoop, KeysWithoutMeaningAndRefusedCommandsCostNothing) {
     seen_spelt.push_back(spelt);
   };
   then([] {
-    add(0, 1, LICH, STATUS_REAL);
+    add(0, 1, KIND_LICH, STATUS_REAL);
     // Books whose last entry is used: casting it does nothing and asks for nothing.
     mon[0][0].spellnum = 2;
     mon[0][0].spells[0] = 99;
@@ -193,7 +191,7 @@ TEST_F(TurnLoop, KeysWithoutMeaningAndRefusedCommandsCostNothing) {
 TEST_F(TurnLoop, ACreatureGoneByItsOwnSpellEndsItsTurn) {
   int moves_after = -1;
   then([] {
-    add(0, 1, LEPRECHAUN, STATUS_REAL);
+    add(0, 1, KIND_LEPRECHAUN, STATUS_REAL);
     mon[0][1].spellnum = 1;
     mon[0][1].spells[0] = 28;  // Curse
     sq[2][20].land = LAND_TREES;

@@ -236,7 +236,8 @@ Cast summons(int spell, int kind, bool real, bool works = true) {
       EXPECT_EQ(a.of("luck_history", x.p), b.of("luck_history", x.p)) << "and nothing is rolled";
       return;
     }
-    const bool undead = kind == 3 || kind == 8 || kind == 9 || kind == 10 || kind == 25;
+    const bool undead = kind == KIND_SKELETON || kind == KIND_SPECTRE || kind == KIND_LICH ||
+                        kind == KIND_GHOST || kind == KIND_ZOMBIE;
     const bool rolls = real && spell != 32 && spell != 35 && spell != 48 && spell != 50;
     EXPECT_EQ(std::abs(a.of("luck_history", x.p) - b.of("luck_history", x.p)), rolls ? 1 : 0)
         << "only a real summons rolls, and the roll books one point of luck";
@@ -253,10 +254,10 @@ Cast summons(int spell, int kind, bool real, bool works = true) {
     EXPECT_TRUE(a.names(x.tx, x.ty, x.p, i));
     EXPECT_EQ(a.cv(x.p, i, "x"), x.tx);
     EXPECT_EQ(a.cv(x.p, i, "y"), x.ty);
-    EXPECT_EQ(a.cv(x.p, i, "id"), undead ? kind + 128 : kind);
+    EXPECT_EQ(a.cv(x.p, i, "id"), undead ? kind + UNDEAD_BIT : kind);
     if (!real) {
       EXPECT_EQ(a.status(x.p, i), STATUS_ILLUSION);
-    } else if (kind == 24) {
+    } else if (kind == KIND_UNKNOWN_BEAST) {
       EXPECT_TRUE(a.status(x.p, i) >= 1 && a.status(x.p, i) <= 3) << "the mutant draws its own";
     } else {
       EXPECT_EQ(a.status(x.p, i), undead ? STATUS_UNDEAD : STATUS_REAL);
@@ -544,7 +545,7 @@ Cast nema() {
   return c;
 }
 
-bool is_nema(int, int i, const monster& c) { return i > 0 && c.id == 12 && living(c); }
+bool is_nema(int, int i, const monster& c) { return i > 0 && c.id == KIND_NEMA && living(c); }
 
 // Teleport: one of the caster's creatures goes to a free square beside player `to`'s wizard,
 // where that wizard can see it for a charm.
@@ -554,7 +555,8 @@ Cast teleport(int to) {
   c.aim = [to](Ctx& x) {
     // One that can be charmed, else any of the caster's creatures.
     x.who = find([&](int p, int i, const monster& m) {
-      return p == x.p && i > 0 && living(m) && m.id != 2 && m.id != 5 && !is_nema(p, i, m);
+      return p == x.p && i > 0 && living(m) && m.id != KIND_LOYAL_RETAINER && m.id != KIND_ARCHER &&
+             !is_nema(p, i, m);
     });
     if (!x.who.found()) {
       note("instead: one that cannot be charmed");
@@ -656,8 +658,8 @@ Cast charm() {
   c.aim = [](Ctx& x) {
     x.who = find([&](int p, int i, const monster& m) {
       // Not the nema: her tea is planned for her own player.
-      return p != x.p && i > 0 && living(m) && m.id != 2 && m.id != 5 && !is_nema(p, i, m) &&
-             linesight(x.cx, x.cy, m.x, m.y);
+      return p != x.p && i > 0 && living(m) && m.id != KIND_LOYAL_RETAINER && m.id != KIND_ARCHER &&
+             !is_nema(p, i, m) && linesight(x.cx, x.cy, m.x, m.y);
     });
     NEED(x.who.found(), "nobody in sight to charm");
     x.tx = creature(x.who).x;
@@ -667,7 +669,7 @@ Cast charm() {
   c.check = [](const Ctx& x, const Dump& b, const Dump& a) {
     const std::vector<int> come = arrivals(b, a, x.p);
     const int id = b.cv(x.who.p, x.who.i, "id");
-    if (id == 2 || id == 5) {
+    if (id == KIND_LOYAL_RETAINER || id == KIND_ARCHER) {
       note("instead: " + b.name(x.who.p, x.who.i) + ", far too loyal");
       EXPECT_TRUE(come.empty());
       EXPECT_TRUE(a.names(x.tx, x.ty, x.who.p, x.who.i));

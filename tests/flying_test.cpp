@@ -7,13 +7,10 @@
 namespace vonde {
 namespace {
 
-using test::EAGLE;
-using test::LION;
-
 class Flying : public test::PlayTest {
  protected:
   // A fresh board with player 0's Eagle (slot 1) on (5, 5) and its turn.
-  monster& eagle_turn(int moves_left, int slot = 1, uint8_t kind = EAGLE) {
+  monster& eagle_turn(int moves_left, int slot = 1, uint8_t kind = KIND_BALD_EAGLE) {
     for (int bx = 0; bx < MAX_BOARD; ++bx)
       for (int by = 0; by < MAX_BOARD; ++by) sq[bx][by] = {LAND_GROUND, NOBODY, 0, NOBODY};
     for (auto& row : mon)
@@ -95,7 +92,7 @@ TEST_F(Flying, FlightsThatChangeNothingButTheMoves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     monster& eagle = eagle_turn(5);
-    put(0, 2, LION, 7, 6);
+    put(0, 2, KIND_LION, 7, 6);
     sq[6][4] = {LAND_ORB, NOBODY, 0, 1};
     sq[3][5] = {LAND_ORB, NOBODY, 0, 0};
     choose(c.dx, c.dy);
@@ -136,7 +133,7 @@ TEST_F(Flying, TheWizardFliesHomeOrFightsTheIntruderThere) {
 
   eagle_turn(5, 0, WIZARD);
   sq[7][5] = {LAND_ORB, NOBODY, 0, 0};
-  monster& intruder = put(1, 1, LION, 7, 5);
+  monster& intruder = put(1, 1, KIND_LION, 7, 5);
   choose(2, 0);
   const int16_t booked = attack_history[0][0];
   flyto();
@@ -162,13 +159,13 @@ TEST_F(Flying, AttacksFromTheAir) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     monster& eagle = eagle_turn(5);
-    monster& defender = put(1, 1, LION, 7, 7);
+    monster& defender = put(1, 1, KIND_LION, 7, 7);
     defender.status = c.status;
     if (c.crowded) {
       int slot = 2;
       for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
-          if (dx || dy) put(1, slot++, LION, 7 + dx, 7 + dy);
+          if (dx || dy) put(1, slot++, KIND_LION, 7 + dx, 7 + dy);
     }
     choose(2, 2);
     seed_for(c.hits, eagle.attack, defender.defend);
@@ -200,7 +197,7 @@ TEST_F(Flying, AttacksFromTheAir) {
 
 TEST_F(Flying, AnIllusoryUndeadStaysAnIllusionUnderABlowFromTheAir) {
   eagle_turn(5);
-  monster& skeleton = put(1, 1, test::SKELETON, 7, 7);
+  monster& skeleton = put(1, 1, KIND_SKELETON, 7, 7);
   skeleton.status = STATUS_ILLUSION;
   choose(2, 2);
   flyto();
@@ -213,10 +210,10 @@ TEST_F(Flying, AShadeInTheCornerHasNoNeighbourOffTheBoard) {
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
     monster& eagle = eagle_turn(9);
-    monster& defender = put(1, 1, LION, 0, 0);
-    put(1, 2, LION, 1, 0);
-    put(1, 3, LION, 0, 1);
-    put(1, 4, LION, 1, 1);
+    monster& defender = put(1, 1, KIND_LION, 0, 0);
+    put(1, 2, KIND_LION, 1, 0);
+    put(1, 3, KIND_LION, 0, 1);
+    put(1, 4, KIND_LION, 1, 1);
     choose(-5, -5);
     seed_for(true, eagle.attack, defender.defend, seed * 50);
     flyto();
@@ -248,7 +245,7 @@ TEST_F(Flying, TreesAndMirkwoodsAreHackedFromTheAir) {
     monster& eagle = eagle_turn(5);
     sq[8][6].land = c.land;
     sq[8][6].whose = 1;
-    if (c.occupied) put(1, 1, LION, 8, 6);
+    if (c.occupied) put(1, 1, KIND_LION, 8, 6);
     choose(3, 1);
     seed_for(c.chopped, eagle.attack, c.land == LAND_TREES ? 1 : 2);
     const size_t tones = hb->tones.size();

@@ -177,8 +177,9 @@ TEST_F(Panel, ModeLine) {
     int colour;
     int value_x;  // where the moves stand, or 0
   } cases[] = {
-      {1, "MOVES:", 13, 539},  {2, "FLIGHT:", 13, 549}, {3, "NEXT PIECE", 15, 0},
-      {4, "AIMING", 12, 0},    {5, "NEW TURN", 13, 0},
+      {MODE_MOVES, "MOVES:", 13, 539},         {MODE_FLIGHT, "FLIGHT:", 13, 549},
+      {MODE_NEXT_PIECE, "NEXT PIECE", 15, 0},  {MODE_AIMING, "AIMING", 12, 0},
+      {MODE_NEW_TURN, "NEW TURN", 13, 0},
   };
   for (const Case& c : cases) {
     scribble();
@@ -218,7 +219,7 @@ TEST_F(Panel, CreatureStatistics) {
   archer.range = 6;
   archer.attack = 11;
   monster lich = creature("Lich", 0);
-  lich.id = 10 + 128;
+  lich.id = KIND_LICH + UNDEAD_BIT;
   lich.mshots = 1;
   lich.range = 5;
   lich.fly = 1;
@@ -384,7 +385,7 @@ TEST_F(Panel, SquareReport) {
   mon[1][0].id = WIZARD;
   mon[1][0].spellnum = 20;
   mon[1][5] = creature("Ghost", 1);
-  mon[1][5].id = 25 + 128;
+  mon[1][5].id = KIND_ZOMBIE + UNDEAD_BIT;
   mon[1][5].fly = 1;
   mon[0][6] = creature("Lion", 0);
   mon[0][6].status = STATUS_SHADE;

@@ -27,8 +27,6 @@
 
 namespace vonde::test {
 
-constexpr uint8_t SKELETON = 3, ARCHER = 5, LION = 13, EAGLE = 21;  // kinds of the catalogue
-
 class PlayTest : public ::testing::Test {
  protected:
   WatchedBackend* hb = nullptr;

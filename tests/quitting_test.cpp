@@ -8,8 +8,6 @@
 namespace vonde {
 namespace {
 
-using test::LION;
-
 class Quitting : public test::PlayTest {
  protected:
   std::string printed_before_close, printed_after_close;
@@ -17,7 +15,7 @@ class Quitting : public test::PlayTest {
 
   void SetUp() override {
     PlayTest::SetUp();
-    put(0, 1, LION, 5, 5);
+    put(0, 1, KIND_LION, 5, 5);
     turn_of(0, 1, 1);
     hb->graphics_open = true;
     m->setbounds(5, 5);

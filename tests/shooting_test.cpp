@@ -7,9 +7,6 @@
 namespace vonde {
 namespace {
 
-using test::ARCHER;
-using test::LION;
-
 class Shooting : public test::PlayTest {
  protected:
   // A fresh board with player 0's Archer (slot 1) on (5, 5), range 4, and its turn.
@@ -19,7 +16,7 @@ class Shooting : public test::PlayTest {
     for (auto& row : mon)
       for (auto& c : row) c = monster{};
     for (int8_t& n : moncounter) n = 0;
-    monster& a = put(0, 1, ARCHER, 5, 5);
+    monster& a = put(0, 1, KIND_ARCHER, 5, 5);
     a.range = 4;
     a.mshots = 3;
     a.fire = fire_kind;
@@ -92,7 +89,7 @@ TEST_F(Shooting, WhatBlocksSight) {
     archer_turn();
     auto place = [&](int x, int y) {
       sq[x][y].land = c.land;
-      if (c.occupant >= 0) put(c.owner, 2, LION, x, y).status = uint8_t(c.occupant);
+      if (c.occupant >= 0) put(c.owner, 2, KIND_LION, x, y).status = uint8_t(c.occupant);
     };
     place(7, 5);
     EXPECT_EQ(check(7, 5), c.blocks);
@@ -122,7 +119,7 @@ TEST_F(Shooting, ACreatureInTreesIsNeverHitTheTreeIs) {
     for (uint8_t kind : {1, 3}) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << ", kind " << int(kind));
       archer_turn(3, kind);
-      monster& lion = put(1, 1, LION, 7, 5);
+      monster& lion = put(1, 1, KIND_LION, 7, 5);
       sq[7][5].land = LAND_TREES;
       sq[7][5].whose = 1;
       aim(2, 0);
@@ -170,7 +167,7 @@ TEST_F(Shooting, WhatAHitOrAMissLeaves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     monster& archer = archer_turn(3, c.kind);
-    monster& target = put(1, 1, LION, 8, 6);
+    monster& target = put(1, 1, KIND_LION, 8, 6);
     target.status = c.status;
     const monster before = target;
     aim(3, 1);
@@ -204,7 +201,7 @@ TEST_F(Shooting, ImmunityAndAnOrbCentreEachAddTenToTheDefence) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
       SCOPED_TRACE(::testing::Message() << c.name << ", seed " << seed);
       archer_turn(3, 3);
-      monster& target = put(1, 1, LION, 8, 5);
+      monster& target = put(1, 1, KIND_LION, 8, 5);
       target.defend = 2;
       target.immunities = c.immune ? 3 : 0;
       if (c.on_orb) sq[8][5] = {LAND_ORB, 1, 1, 1};
@@ -288,7 +285,7 @@ TEST_F(Shooting, ProjectilesLeaveTheViewAsTheyFoundIt) {
   for (int kind : {1, 2, 3}) {
     SCOPED_TRACE(kind);
     archer_turn();
-    put(1, 1, LION, 9, 8);
+    put(1, 1, KIND_LION, 9, 8);
     curx = 9;
     cury = 8;
     drawmap(9, 8);

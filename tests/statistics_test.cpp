@@ -28,12 +28,12 @@ class Statistics : public ::testing::Test {
 
 TEST_F(Statistics, StrengthSumsEverySlotUsedAndTreesScoreFive) {
   create(0, 0, WIZARD, 1, 4, 4);
-  create(0, 1, 7, 1, 5, 5);   // Red Dragon, 68
-  create(0, 2, 3, 1, 6, 6);   // Skeleton, 21
+  create(0, 1, KIND_RED_DRAGON, 1, 5, 5);  // 68
+  create(0, 2, KIND_SKELETON, 1, 6, 6);  // 21
   mon[0][2].status = STATUS_GONE;
-  create(0, 3, 1, 1, 7, 7);   // Beholder, 34, now a shade
+  create(0, 3, KIND_BEHOLDER, 1, 7, 7);  // 34, now a shade
   mon[0][3].status = STATUS_SHADE;
-  create(0, 4, 7, 1, 8, 8);   // beyond moncounter: not counted
+  create(0, 4, KIND_RED_DRAGON, 1, 8, 8);  // beyond moncounter: not counted
   moncounter[0] = 4;
   create(1, 0, WIZARD, 1, 10, 10);
   mon[1][0].status = STATUS_SHADE;  // only a shade left

@@ -23,8 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint8_t SKELETON = 3, RED_DRAGON = 7, LION = 13, UNKNOWN_BEAST = 24, GOLD_DRAGON = 11;
-
 // One record with every field named.
 struct Record {
   uint8_t graphic, old_attack, id, status, mshots, fire, mmoves, attack, defend, spells, fly,
@@ -151,16 +149,16 @@ TEST_F(StatsFile, ShortFilesKeepZerosAndExtraBytesAreIgnored) {
 
 TEST_F(StatsFile, SummonedCreaturesTakeTheFilesValues) {
   Bytes file = file_of();
-  set_field(file, RED_DRAGON, 9, 0);
-  set_field(file, LION, 9, 130);
-  set_field(file, LION, 3, 3);  // undead, though the built-in lion is not
-  set_field(file, GOLD_DRAGON, 9, 255);
-  set_field(file, SKELETON, 3, 1);  // a built-in undead made living
-  set_field(file, UNKNOWN_BEAST, 6, 4);
+  set_field(file, KIND_RED_DRAGON, 9, 0);
+  set_field(file, KIND_LION, 9, 130);
+  set_field(file, KIND_LION, 3, 3);  // undead, though the built-in lion is not
+  set_field(file, KIND_GOLD_DRAGON, 9, 255);
+  set_field(file, KIND_SKELETON, 3, 1);  // a built-in undead made living
+  set_field(file, KIND_UNKNOWN_BEAST, 6, 4);
   write(file);
   ASSERT_TRUE(read_user_statistics());
 
-  monster d = summon(RED_DRAGON);
+  monster d = summon(KIND_RED_DRAGON);
   EXPECT_EQ(d.spellnum, 1) << "a count of 0: a book of one empty entry";
   EXPECT_EQ(d.spells[0], 0);
   EXPECT_EQ(d.mmoves, 2);
@@ -171,27 +169,27 @@ TEST_F(StatsFile, SummonedCreaturesTakeTheFilesValues) {
   EXPECT_STREQ(d.name, "Red Dragon");
   EXPECT_EQ(d.alignment, -1);
 
-  monster l = summon(LION);
+  monster l = summon(KIND_LION);
   EXPECT_EQ(l.spellnum, 3);
   for (int e = 1; e < 3; ++e) {
     EXPECT_GE(l.spells[e], 1);
     EXPECT_LE(l.spells[e], 3);
   }
   EXPECT_EQ(l.status, STATUS_UNDEAD);
-  EXPECT_EQ(l.id, LION + 128);
+  EXPECT_EQ(l.id, KIND_LION + UNDEAD_BIT);
 
-  EXPECT_EQ(summon(GOLD_DRAGON).spellnum, 0);
+  EXPECT_EQ(summon(KIND_GOLD_DRAGON).spellnum, 0);
 
-  monster s = summon(SKELETON);
+  monster s = summon(KIND_SKELETON);
   EXPECT_EQ(s.status, STATUS_REAL);
-  EXPECT_EQ(s.id, SKELETON) << "a living kind loses the undead mark that blows look at";
+  EXPECT_EQ(s.id, KIND_SKELETON) << "a living kind loses the undead mark that blows look at";
 
-  monster b = summon(UNKNOWN_BEAST);
+  monster b = summon(KIND_UNKNOWN_BEAST);
   EXPECT_EQ(b.mmoves, 4);
   EXPECT_EQ(b.status, STATUS_REAL) << "the beast's drawn status is replaced";
 
   // A wizard turned into a lion keeps the built-in lion.
-  monster w = summon(LION, 0);
+  monster w = summon(KIND_LION, 0);
   EXPECT_EQ(w.mmoves, 4);
   EXPECT_EQ(w.attack, 4);
   EXPECT_EQ(w.status, STATUS_REAL);
@@ -203,7 +201,7 @@ TEST_F(StatsFile, WithoutTheFileTheCatalogueStaysBuiltIn) {
   for (int16_t option : {0, 1}) {
     UD_MONSTERS = option;
     std::memset(&mon[1][3], 0, sizeof(monster));
-    monster d = create(1, 3, RED_DRAGON, STATUS_REAL, 2, 2);
+    monster d = create(1, 3, KIND_RED_DRAGON, STATUS_REAL, 2, 2);
     EXPECT_EQ(d.attack, 7) << option;
     EXPECT_EQ(d.mmoves, 3) << option;
     EXPECT_EQ(d.spellnum, 0) << option;
@@ -212,7 +210,7 @@ TEST_F(StatsFile, WithoutTheFileTheCatalogueStaysBuiltIn) {
   write(file_of());
   ASSERT_TRUE(read_user_statistics());
   UD_MONSTERS = 0;
-  EXPECT_EQ(create(1, 4, RED_DRAGON, STATUS_REAL, 2, 3).attack, 7);
+  EXPECT_EQ(create(1, 4, KIND_RED_DRAGON, STATUS_REAL, 2, 3).attack, 7);
 }
 
 TEST_F(StatsFile, ReadAsTheFirstStepOfTheLoading) {
@@ -247,13 +245,13 @@ TEST_F(StatsFile, ShippedFileHoldsTheCatalogue) {
     int book = uint8_t(u.spellnum + 1);
     if (book > 128) book -= 128;
     EXPECT_EQ(book, built.spellnum) << kind << ": the same size of book";
-    if (kind == UNKNOWN_BEAST) continue;  // its other values are drawn
+    if (kind == KIND_UNKNOWN_BEAST) continue;  // its other values are drawn
     EXPECT_EQ(u.status == STATUS_UNDEAD, built.status == STATUS_UNDEAD) << kind;
     EXPECT_EQ(u.mmoves, built.mmoves) << kind;
     EXPECT_EQ(u.attack, built.attack) << kind;
     EXPECT_EQ(u.defend, built.defend) << kind;
     EXPECT_EQ(u.fly, built.fly) << kind;
-    if (kind != GOLD_DRAGON) {
+    if (kind != KIND_GOLD_DRAGON) {
       EXPECT_EQ(u.mshots, built.mshots) << kind;
     }
   }

@@ -33,7 +33,7 @@ class Summoning : public SpellTest {
   void filltable(int p) {
     while (moncounter[p] < maxmon) {
       const int i = moncounter[p];
-      creature(p, 2, i % 15, 12 + i / 15);
+      creature(p, KIND_LOYAL_RETAINER, i % 15, 12 + i / 15);
     }
   }
   // Walls on every square of the board but the caster's.
@@ -77,7 +77,7 @@ TEST_F(Summoning, RightButtonSummonsComeAsIllusionsWithoutARoll) {
     int spell;
     uint8_t kind;
     int16_t align;
-  } cases[] = {{41, 11, -299}, {37, 7, 299}, {57, 25 + 128, 299}, {31, 1, 299}, {50, 24, 0}};
+  } cases[] = {{41, 11, -299}, {37, 7, 299}, {57, KIND_ZOMBIE + UNDEAD_BIT, 299}, {31, 1, 299}, {50, 24, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spell);
     SetUp();
@@ -107,7 +107,7 @@ TEST_F(Summoning, UndeadKindsComeUndeadForRealAndAsIllusionsOtherwise) {
       summoncreature(c.spell, real, real ? 1 : 2, 5, 4);
       const monster* made = at(5, 4);
       ASSERT_NE(made, nullptr);
-      EXPECT_EQ(made->id, c.kind + 128);
+      EXPECT_EQ(made->id, c.kind + UNDEAD_BIT);
       EXPECT_EQ(made->status, real ? STATUS_UNDEAD : STATUS_ILLUSION);
     }
   }
@@ -335,7 +335,7 @@ TEST_F(Summoning, ASidheInTheTableDoublesTheAttemptsOfSummon) {
     SCOPED_TRACE(sidhe);
     SetUp();
     if (sidhe) {
-      const int slot = creature(0, 15, 3, 3);  // a sidhe that is gone counts too
+      const int slot = creature(0, KIND_LEPRECHAUN, 3, 3);  // a sidhe that is gone counts too
       mon[0][slot].status = STATUS_GONE;
       sq[3][3].whatside = NOBODY;
     }
@@ -368,7 +368,7 @@ TEST_F(Summoning, TheNemaLandsOnARandomSquareUnlessItIsTaken) {
   for (bool taken : {false, true}) {
     SCOPED_TRACE(taken);
     SetUp();
-    if (taken) creature(1, 13, x, y);
+    if (taken) creature(1, KIND_LION, x, y);
     const int8_t counter = moncounter[0];
     seed_random(11);
     summonnema(1);
@@ -434,7 +434,8 @@ TEST_F(Summoning, EverySingleSummonsBringsItsKindWithItsOwnLines) {
   };
   for (const Case& c : cases) {
     const int row = c.spell == 50 ? 410 : 400;  // the mutant writes one row lower
-    const bool undead = c.kind == 3 || c.kind == 8 || c.kind == 9 || c.kind == 10 || c.kind == 25;
+    const bool undead = c.kind == KIND_SKELETON || c.kind == KIND_SPECTRE || c.kind == KIND_LICH ||
+                        c.kind == KIND_GHOST || c.kind == KIND_ZOMBIE;
     for (bool works : {true, false}) {
       if (!works && !c.fail1) continue;
       SCOPED_TRACE(::testing::Message() << "spell " << c.spell << (works ? " works" : " fails"));
@@ -463,7 +464,7 @@ TEST_F(Summoning, EverySingleSummonsBringsItsKindWithItsOwnLines) {
       ASSERT_NE(made, nullptr);
       EXPECT_EQ(made, &mon[0][1]);
       EXPECT_EQ(moncounter[0], 2);
-      EXPECT_EQ(made->id, undead ? c.kind + 128 : c.kind);
+      EXPECT_EQ(made->id, undead ? c.kind + UNDEAD_BIT : c.kind);
       if (c.kind != 24) {
         EXPECT_EQ(made->status, undead ? STATUS_UNDEAD : STATUS_REAL);
       }

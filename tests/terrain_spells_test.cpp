@@ -42,7 +42,7 @@ TEST_F(TerrainSpells, PlantingMakesItsLandAndLosesAnOrbSquare) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.spell);
     SetUp();
-    creature(1, 13, 7, 7);
+    creature(1, KIND_LION, 7, 7);
     EXPECT_EQ(plantspell(c.spell, 7, 7), 1);
     EXPECT_EQ(sq[7][7].land, c.land);
     EXPECT_EQ(sq[7][7].whose, c.whose);
@@ -181,7 +181,7 @@ TEST_F(TerrainSpells, CurseAndBlessStrikeTheWholeSquare) {
       x = y = 10;
       mon[1][0].alignment = c.creature_alignment;
     } else if (c.creature_alignment) {
-      const int slot = creature(1, 13, x, y);
+      const int slot = creature(1, KIND_LION, x, y);
       mon[1][slot].alignment = c.creature_alignment;
     }
     sq[x][y].land = c.land;
@@ -215,7 +215,7 @@ TEST_F(TerrainSpells, BlastAtEmptyGroundNeverMisses) {
 
 // A blast that misses says so before it strikes where it slipped to, which then writes over it.
 TEST_F(TerrainSpells, AMissedBlastSaysSoBeforeItStrikes) {
-  mon[1][creature(1, 13, 8, 8)].defend = 255;  // a roll of 7 against 255 all but never hits
+  mon[1][creature(1, KIND_LION, 8, 8)].defend = 255;  // a roll of 7 against 255 all but never hits
   bool said = false, asked = false;
   hb->on_delay = [&](unsigned) {
     if (asked) return;
@@ -252,7 +252,7 @@ TEST_F(TerrainSpells, BlastDestroysWithoutAShadeAndSparesWizardsAndOrbs) {
     SetUp();
     mon[1][0].defend = 0;  // so that every blast hits where it is aimed
     sq[c.x][c.y].land = c.land;
-    if (c.creature) mon[1][creature(1, 13, c.x, c.y)].defend = 0;
+    if (c.creature) mon[1][creature(1, KIND_LION, c.x, c.y)].defend = 0;
     blastspell(int8_t(c.x), int8_t(c.y));
     EXPECT_EQ(sq[c.x][c.y].land, c.want_land);
     EXPECT_TRUE(shows(380, c.line, 4));
@@ -273,11 +273,11 @@ TEST_F(TerrainSpells, SwarmSparesNobodyAround) {
   sq[6][6].whatside = 1;
   sq[6][6].whatmonster = 0;
   mon[1][0].defend = 0;
-  const int own = creature(0, 13, 4, 5);
+  const int own = creature(0, KIND_LION, 4, 5);
   mon[0][own].defend = 0;
-  const int ghost = creature(1, 13, 5, 4, 2);
+  const int ghost = creature(1, KIND_LION, 5, 4, 2);
   mon[1][ghost].defend = 0;
-  const int far = creature(1, 13, 7, 5);
+  const int far = creature(1, KIND_LION, 7, 5);
   mon[1][far].defend = 0;
   swarmspell();
   EXPECT_EQ(mon[1][0].status, STATUS_SHADE) << "a wizard can be struck down";
@@ -298,9 +298,9 @@ TEST_F(TerrainSpells, ManaStormNeverHarmsAWizardAndEndsTheTurn) {
   sq[7][7].whatside = 1;
   sq[7][7].whatmonster = 0;
   mon[1][0].defend = 0;
-  const int near = creature(1, 13, 8, 2);  // three squares off on both axes
+  const int near = creature(1, KIND_LION, 8, 2);  // three squares off on both axes
   mon[1][near].defend = 0;
-  const int beyond = creature(1, 13, 9, 5);
+  const int beyond = creature(1, KIND_LION, 9, 5);
   mon[1][beyond].defend = 0;
   moves = 2;
   manastormspell();
@@ -321,7 +321,7 @@ TEST_F(TerrainSpells, ShockwaveAtOneselfIsIdiocy) {
 }
 
 TEST_F(TerrainSpells, ShockwaveWrecksTheLineButCountsNoKills) {
-  const int victim = creature(1, 13, 7, 6);
+  const int victim = creature(1, KIND_LION, 7, 6);
   shockwavespell(8, 6);
   EXPECT_EQ(sq[6][5].land, LAND_CRATER);
   EXPECT_EQ(sq[7][6].land, LAND_CRATER);
@@ -341,9 +341,9 @@ TEST_F(TerrainSpells, EarthquakeSparesWizardsAndCreaturesOnOrbs) {
     // a wall and trees that fall.
     sq[8][9].land = 14;
     sq[8][9].whose = 1;
-    const int onorb = creature(1, 13, 8, 9);
-    const int a = creature(1, 13, 9, 8);
-    const int b = creature(1, 13, 11, 9);
+    const int onorb = creature(1, KIND_LION, 8, 9);
+    const int a = creature(1, KIND_LION, 9, 8);
+    const int b = creature(1, KIND_LION, 11, 9);
     sq[11][9].land = LAND_TREES;
     sq[7][11].land = LAND_WALL;
     seed_random(seed);

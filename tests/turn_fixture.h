@@ -30,8 +30,6 @@ namespace vonde::test {
 
 namespace fs = std::filesystem;
 
-constexpr uint8_t GOBLIN = 6, RED_DRAGON = 7, LION = 13, SALAMANDER = 23;
-
 // What nature books for one contest: decide(3, ...) adds (3 + 5) x 3.
 constexpr int NATURE_ROLL = 24;
 

@@ -15,9 +15,6 @@
 namespace vonde {
 namespace {
 
-using test::LION;
-using test::SKELETON;
-
 class Walking : public test::PlayTest {
  protected:
   // A fresh board with player 0's Lion (slot 1) on (5, 5) and its turn, `moves_left` moves.
@@ -26,7 +23,7 @@ class Walking : public test::PlayTest {
       for (int by = 0; by < MAX_BOARD; ++by) sq[bx][by] = {LAND_GROUND, NOBODY, 0, NOBODY};
     for (auto& row : mon)
       for (auto& c : row) c = monster{};
-    monster& lion = put(0, 1, LION, x, y);
+    monster& lion = put(0, 1, KIND_LION, x, y);
     turn_of(0, 1, moves_left);
     return lion;
   }
@@ -67,7 +64,7 @@ TEST_F(Walking, StepRules) {
     const int tx = 5 + c.dx, ty = 5 + c.dy;
     sq[tx][ty].land = c.land;
     sq[tx][ty].whose = c.whose;
-    if (c.occupant >= 0) put(0, 2, LION, tx, ty).status = uint8_t(c.occupant ? 17 : 1);
+    if (c.occupant >= 0) put(0, 2, KIND_LION, tx, ty).status = uint8_t(c.occupant ? 17 : 1);
     const size_t tones = hb->tones.size();
     const uint64_t t0 = hb->clock;
     EXPECT_EQ(sento(uint8_t(tx), uint8_t(ty)), 0);
@@ -127,7 +124,7 @@ TEST_F(Walking, ForeignTreesAndMirkwoodsAreHackedNeverEntered) {
       monster& lion = lion_turn(3);
       sq[6][5].land = c.land;
       sq[6][5].whose = 1;
-      if (someone_inside) put(1, 1, LION, 6, 5);
+      if (someone_inside) put(1, 1, KIND_LION, 6, 5);
       seed_for(c.chopped, lion.attack, c.land == LAND_TREES ? 1 : 2);
       const size_t tones = hb->tones.size();
       const int16_t booked = attack_history[0][0];
@@ -189,7 +186,7 @@ TEST_F(Walking, AWizardGoingHomeAttacksTheEnemyStandingThere) {
   lion_turn(3);
   monster& wizard = put(0, 0, WIZARD, 4, 4);
   sq[5][4] = {LAND_ORB, NOBODY, 0, 0};
-  monster& intruder = put(1, 1, LION, 5, 4);
+  monster& intruder = put(1, 1, KIND_LION, 5, 4);
   turn_of(0, 0, 3);
   const int16_t booked = attack_history[0][0];
   sento(5, 4);
@@ -213,20 +210,20 @@ TEST_F(Walking, BlowsThatNeedNoRoll) {
     uint8_t result;
     int line;  // the fourth line of the report, -1 when a roll decides it
   } cases[] = {
-      {"a shade", 1, STATUS_REAL, LION, STATUS_SHADE, false, STATUS_SHADE, BLOW_ALREADY_SHADE},
-      {"the wizard on a shade", 0, STATUS_REAL, LION, STATUS_SHADE, false, STATUS_SHADE,
+      {"a shade", 1, STATUS_REAL, KIND_LION, STATUS_SHADE, false, STATUS_SHADE, BLOW_ALREADY_SHADE},
+      {"the wizard on a shade", 0, STATUS_REAL, KIND_LION, STATUS_SHADE, false, STATUS_SHADE,
        BLOW_ALREADY_SHADE},
-      {"a real creature on a Skeleton", 1, STATUS_REAL, SKELETON, STATUS_UNDEAD, false,
+      {"a real creature on a Skeleton", 1, STATUS_REAL, KIND_SKELETON, STATUS_UNDEAD, false,
        STATUS_UNDEAD, BLOW_UNDEAD_DEFENDER},
-      {"a real creature on a raised Lion", 1, STATUS_REAL, LION, STATUS_UNDEAD, false,
+      {"a real creature on a raised Lion", 1, STATUS_REAL, KIND_LION, STATUS_UNDEAD, false,
        STATUS_UNDEAD, BLOW_UNDEAD_DEFENDER},
-      {"an illusion on a Skeleton", 1, STATUS_ILLUSION, SKELETON, STATUS_UNDEAD, false,
+      {"an illusion on a Skeleton", 1, STATUS_ILLUSION, KIND_SKELETON, STATUS_UNDEAD, false,
        STATUS_UNDEAD, BLOW_UNDEAD_DEFENDER},
       // Protected, but not made real: True Sight must still see through it.
-      {"a real creature on an illusory Skeleton", 1, STATUS_REAL, SKELETON, STATUS_ILLUSION,
+      {"a real creature on an illusory Skeleton", 1, STATUS_REAL, KIND_SKELETON, STATUS_ILLUSION,
        false, STATUS_ILLUSION, BLOW_UNDEAD_DEFENDER},
-      {"the wizard on a Skeleton", 0, STATUS_REAL, SKELETON, STATUS_UNDEAD, true, 0, -1},
-      {"a raised Lion on a Skeleton", 1, STATUS_UNDEAD, SKELETON, STATUS_UNDEAD, true, 0, -1},
+      {"the wizard on a Skeleton", 0, STATUS_REAL, KIND_SKELETON, STATUS_UNDEAD, true, 0, -1},
+      {"a raised Lion on a Skeleton", 1, STATUS_UNDEAD, KIND_SKELETON, STATUS_UNDEAD, true, 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -261,7 +258,7 @@ TEST_F(Walking, AnUndeadKeepsWhatItWasUnderABlowThatCannotHurtIt) {
   for (uint8_t status : {STATUS_ILLUSION, STATUS_UNDEAD}) {
     SCOPED_TRACE(int(status));
     lion_turn(3);
-    monster& skeleton = put(1, 1, SKELETON, 6, 5);
+    monster& skeleton = put(1, 1, KIND_SKELETON, 6, 5);
     skeleton.status = status;
     const int16_t power = skeleton.power();
     sento(6, 5);
@@ -283,14 +280,14 @@ TEST_F(Walking, WhatARolledBlowLeaves) {
     int line;
     unsigned beep;
   } cases[] = {
-      {"a real creature killed leaves its shade", LION, STATUS_REAL, true, STATUS_SHADE, true,
+      {"a real creature killed leaves its shade", KIND_LION, STATUS_REAL, true, STATUS_SHADE, true,
        BLOW_SLAIN, 300},  // risingbip(5) starts at 300
-      {"an illusion killed vanishes", LION, STATUS_ILLUSION, true, STATUS_GONE, false,
+      {"an illusion killed vanishes", KIND_LION, STATUS_ILLUSION, true, STATUS_GONE, false,
        BLOW_SLAIN, 300},
-      {"an undead creature killed vanishes", SKELETON, STATUS_UNDEAD, true, STATUS_GONE, false,
+      {"an undead creature killed vanishes", KIND_SKELETON, STATUS_UNDEAD, true, STATUS_GONE, false,
        BLOW_SLAIN, 300},
-      {"a blow withstood", LION, STATUS_REAL, false, STATUS_REAL, true, BLOW_WITHSTOOD, 40},
-      {"an illusion withstands", LION, STATUS_ILLUSION, false, STATUS_ILLUSION, true,
+      {"a blow withstood", KIND_LION, STATUS_REAL, false, STATUS_REAL, true, BLOW_WITHSTOOD, 40},
+      {"an illusion withstands", KIND_LION, STATUS_ILLUSION, false, STATUS_ILLUSION, true,
        BLOW_WITHSTOOD, 40},
   };
   for (const Case& c : cases) {
@@ -324,7 +321,7 @@ TEST_F(Walking, WhatARolledBlowLeaves) {
 
 TEST_F(Walking, TheDefenderFlashesBetweenItsShadeAndItsLivingLook) {
   lion_turn(3);
-  monster& defender = put(1, 1, LION, 6, 5);
+  monster& defender = put(1, 1, KIND_LION, 6, 5);
   defender.status = STATUS_ILLUSION;
   seed_for(false, mon[0][1].attack, defender.defend);
   std::vector<std::pair<unsigned, uint8_t>> pauses;  // each flash pause, with the look shown

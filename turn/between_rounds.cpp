@@ -87,7 +87,7 @@ void taken(int sx, int sy, int nx, int ny, const char* line1, const char* line2,
 }
 
 void mirkwoods_devour() {
-  scan([](const square& q) { return q.land == LAND_MIRKWOODS && q.whose != 5; },
+  scan([](const square& q) { return q.land == LAND_MIRKWOODS && q.whose != OWNER_NEW_MIRKWOODS; },
        [](int sx, int sy, int nx, int ny) {
          const square& n = sq[nx][ny];
          const monster* c = occupant(n);
@@ -97,7 +97,7 @@ void mirkwoods_devour() {
        });
   for (int x = 0; x < width; ++x)
     for (int y = 0; y < height; ++y)
-      if (sq[x][y].whose == 5) sq[x][y].whose = 0;
+      if (sq[x][y].whose == OWNER_NEW_MIRKWOODS) sq[x][y].whose = 0;
 }
 
 void fires_spread() {
