@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/shown_text.h"
+
 namespace vonde {
 
 namespace {
@@ -64,7 +66,7 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
     std::string a = argv[i];
     auto value = [&](std::string& v) {
       if (i + 1 >= argc) {
-        error = "option " + a + " needs a value";
+        error = "option " + shown_text(a) + " needs a value";
         return false;
       }
       v = argv[++i];
@@ -79,7 +81,7 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
     } else if (a == "--seed") {
       if (!value(v)) return false;
       if (!parse_int(v, 0, 4294967295, n)) {
-        error = "--seed needs a whole number 0..4294967295, not '" + v + "'";
+        error = "--seed needs a whole number 0..4294967295, not '" + shown_text(v) + "'";
         return false;
       }
       o.seed = uint32_t(n);
@@ -94,7 +96,7 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
     } else if (a == "--players") {
       if (!value(v)) return false;
       if (!parse_int(v, 2, 4, n)) {
-        error = "--players needs 2, 3 or 4, not '" + v + "'";
+        error = "--players needs 2, 3 or 4, not '" + shown_text(v) + "'";
         return false;
       }
       o.players = int(n);
@@ -106,7 +108,7 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
                     ? parse_int(v, 10, 30, w) && (h = w, true)
                     : parse_int(v.substr(0, x), 10, 30, w) && parse_int(v.substr(x + 1), 10, 30, h);
       if (!ok) {
-        error = "--board needs N or WxH with sides 10..30, not '" + v + "'";
+        error = "--board needs N or WxH with sides 10..30, not '" + shown_text(v) + "'";
         return false;
       }
       o.board_w = int(w);
@@ -120,33 +122,33 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       if (!value(v)) return false;
       if (!parse_computer(v, o.computer)) {
         error = "--computer needs SEAT:STRENGTH[,...] with seats 1..4 and strengths novice, "
-                "adept, master, not '" + v + "'";
+                "adept, master, not '" + shown_text(v) + "'";
         return false;
       }
     } else if (a == "--pace") {
       if (!value(v)) return false;
       if (v != "fast" && v != "normal") {
-        error = "--pace needs fast or normal, not '" + v + "'";
+        error = "--pace needs fast or normal, not '" + shown_text(v) + "'";
         return false;
       }
       o.fast = v == "fast";
     } else if (a == "--arena") {
       if (!value(v)) return false;
       if (!parse_strengths(v, o.arena)) {
-        error = "--arena needs 2 to 4 strengths (novice, adept, master, random), not '" + v + "'";
+        error = "--arena needs 2 to 4 strengths (novice, adept, master, random), not '" + shown_text(v) + "'";
         return false;
       }
     } else if (a == "--games") {
       if (!value(v)) return false;
       if (!parse_int(v, 1, 1000000, n)) {
-        error = "--games needs a whole number 1..1000000, not '" + v + "'";
+        error = "--games needs a whole number 1..1000000, not '" + shown_text(v) + "'";
         return false;
       }
       o.games = int(n);
     } else if (a == "--jobs") {
       if (!value(v)) return false;
       if (!parse_int(v, 1, 1024, n)) {
-        error = "--jobs needs a whole number 1..1024, not '" + v + "'";
+        error = "--jobs needs a whole number 1..1024, not '" + shown_text(v) + "'";
         return false;
       }
       o.jobs = int(n);
@@ -166,7 +168,7 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
     } else if (a == "--no-check") {
       o.check = false;
     } else if (a.rfind("--", 0) == 0) {
-      error = "unknown option " + a + " (see --help)";
+      error = "unknown option " + shown_text(a) + " (see --help)";
       return false;
     } else {
       o.game_args.push_back(a);

@@ -44,9 +44,12 @@ void open_graphics_mode() {
   initgraph();
   int error = graphresult();
   if (error != grOk) {
-    console_print("Graphics error: %s\n", grapherrormsg(error));
-    console_print("Press any key to halt:");
-    getch();
+    console_error("Graphics error: %s\n", grapherrormsg(error));
+    // Nobody at a terminal: asking would only show a question that ends at once.
+    if (console_can_answer()) {
+      console_print("Press any key to halt:");
+      getch();
+    }
     program_exit(1);
   }
 }

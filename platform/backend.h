@@ -31,6 +31,7 @@ class Backend {
     (void)speed;
     (void)shown;
   }
+  virtual bool console_can_answer() { return true; }  // keys can come while no window is open
 };
 
 void set_backend(std::unique_ptr<Backend> backend);

@@ -29,11 +29,13 @@ class HeadlessBackend : public Backend {
   void speaker(unsigned hz) override;
   void pointer_warped(int, int) override {}
   bool has_mouse() override { return mouse_present; }
+  bool console_can_answer() override { return console_answers; }
 
   uint64_t clock = 0;
   int graphics_result = 0;  // set to an error code to make the graphics start fail
   bool graphics_open = false;
   bool mouse_present = true;
+  bool console_answers = true;
   unsigned playing = 0;
   std::vector<Tone> tones;             // every change of the speaker
   std::function<void()> on_idle;       // the runner delivers its events here

@@ -1,6 +1,10 @@
 #include "platform/system.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +131,17 @@ void console_print(const char* fmt, ...) {
   std::fflush(stdout);
 }
 
+void console_error(const char* fmt, ...) {
+  std::fflush(stdout);
+  va_list ap;
+  va_start(ap, fmt);
+  std::vfprintf(stderr, fmt, ap);
+  va_end(ap);
+  std::fflush(stderr);
+}
+
+bool console_can_answer() { return backend().console_can_answer(); }
+
 namespace {
 long meminfo_kb(const std::string& text, const char* key) {
   std::istringstream in(text);
@@ -183,6 +198,19 @@ const std::string& data_dir() { return g_data_dir; }
 std::FILE* open_data_file(const char* name) {
   std::string path = g_data_dir + "/" + name;
   return std::fopen(path.c_str(), "rb");
+}
+
+bool is_folder(const std::string& dir, std::string& why) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    why = std::strerror(ENOTDIR);
+    return false;
+  }
+  return true;
 }
 
 std::string default_data_dir() {

@@ -42,6 +42,10 @@ void set_vlimits(int top, int bottom);
 // --- text console (before graphics are opened and after they are closed)
 void clrscr();
 void console_print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void console_error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));  // to stderr
+// Whether somebody can answer a "press a key" on the console: false when standard input is
+// not a terminal, so that the game does not ask.
+bool console_can_answer();
 
 // A harmless listing of memory use from the operating system's own figures.
 void show_memory_listing();
@@ -49,7 +53,9 @@ void show_memory_listing();
 // --- data files
 void set_data_dir(const std::string& dir);
 const std::string& data_dir();
-std::FILE* open_data_file(const char* name);  // "rb" in the data folder; nullptr if missing
+std::FILE* open_data_file(const char* name);  // "rb" in the data folder; nullptr (errno set) if not
+// Whether `dir` is a folder; when not, `why` says so in the system's words.
+bool is_folder(const std::string& dir, std::string& why);
 
 // --- the way out. Every exit of the game goes through here; the runner and the tests catch it.
 struct ProgramExit {

@@ -1,6 +1,8 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -8,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -130,9 +134,43 @@ class QuietStderr {
   int saved_;
 };
 
+// --- the ways out that do not come through the game
+
+// SIGTERM and SIGINT end the game at its next idle step, as the window's close box does.
+volatile std::sig_atomic_t g_stop_signal = 0;
+void on_stop_signal(int sig) { g_stop_signal = sig; }
+
+// A window another client destroyed: its X id, and whether it is gone.
+std::atomic<unsigned long> g_x_window{0};
+std::atomic<bool> g_x_window_gone{false};
+
+// Xlib's own handlers print at length and call exit(), whose static destructors would then
+// talk to a dead or half-dead display. A lost connection ends the game here, in one line; the
+// errors a destroyed window brings are expected and end the game at the next idle step.
+int on_x_io_error(Display*) {
+  static const char line[] = "vonde: the display has gone away (lost the connection to the X server)\n";
+  if (write(STDERR_FILENO, line, sizeof line - 1) < 0) {}
+  _exit(1);
+}
+
+int on_x_error(Display*, XErrorEvent* e) {
+  if ((e->error_code == BadWindow || e->error_code == BadDrawable) && g_x_window != 0 &&
+      e->resourceid == g_x_window)
+    g_x_window_gone = true;
+  return 0;
+}
+
 class WindowBackend : public Backend, public InputSource {
  public:
-  WindowBackend() : origin_(Clock::now()) {}
+  WindowBackend() : origin_(Clock::now()) {
+    // SDL's own handlers would only post a quit event, and none while no window is open.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction sa {};
+    sa.sa_handler = on_stop_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+  }
   ~WindowBackend() override {
     close_graphics();
     restore_terminal();
@@ -152,6 +190,7 @@ class WindowBackend : public Backend, public InputSource {
   InputSource* person() override { return this; }
   void set_pace(int speed, bool shown) override;
   void feed(InputSink& sink) override;
+  bool console_can_answer() override { return !stdin_ended_ && isatty(STDIN_FILENO); }
 
  private:
   int64_t now_us() const {
@@ -166,6 +205,7 @@ class WindowBackend : public Backend, public InputSource {
 
   bool as_played() const { return pace_speed_ == 1 && pace_shown_; }
   void paced_wait(int64_t us);
+  void watch_x_window();
   void pump();
   void handle(const SDL_Event& e);
   void wait_until_us(int64_t t, bool until_input);
@@ -185,6 +225,7 @@ class WindowBackend : public Backend, public InputSource {
   const Clock::time_point origin_;
 
   SdlPtr<SDL_Window> window_;
+  Display* x_display_ = nullptr;  // SDL's connection, when the window is on X
 
   // What the window shows: compared with the screen once per frame.
   ShownFrame frame_;
@@ -212,6 +253,7 @@ class WindowBackend : public Backend, public InputSource {
   SDL_AudioDeviceID audio_ = 0;
   std::unique_ptr<SpeakerWave> wave_;
 
+  bool ending_ = false;
   bool terminal_raw_ = false;
   termios saved_terminal_{};
   bool stdin_ended_ = false;
@@ -257,6 +299,7 @@ int WindowBackend::open_graphics() {
   }
   SDL_SetWindowMinimumSize(window_.get(), SCREEN_W, SCREEN_H);
   set_window_icon(window_.get());
+  watch_x_window();
   SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer; the mouse stays free
   SDL_StartTextInput();
 
@@ -275,12 +318,32 @@ int WindowBackend::open_graphics() {
   return grOk;
 }
 
+// On X the window may be destroyed by another client, or the display may go: set up to notice.
+// SDL sets an error handler of its own when video starts (and puts back the one before when
+// video stops), so ours goes in after it.
+void WindowBackend::watch_x_window() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window_.get(), &info) || info.subsystem != SDL_SYSWM_X11) return;
+  x_display_ = info.info.x11.display;
+  g_x_window = info.info.x11.window;
+  g_x_window_gone = false;
+  XSetErrorHandler(on_x_error);
+  XSetIOErrorHandler(on_x_io_error);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
 void WindowBackend::close_graphics() {
   close_speaker();
   if (!window_) return;
   stage_.reset();
   surface_ = nullptr;
   window_.reset();
+  // The errors a destroyed window's last requests bring must arrive while ours is the handler:
+  // SDL puts Xlib's own back as video stops.
+  if (x_display_) XSync(x_display_, False);
+  x_display_ = nullptr;
+  g_x_window = 0;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -352,6 +415,11 @@ long WindowBackend::time_of_day_seconds() {
 
 void WindowBackend::pump() {
   last_pump_us_ = now_us();
+  if ((g_stop_signal || g_x_window_gone) && !ending_) {
+    // The same way out as the close box, so that a recording ends as the game did.
+    ending_ = true;
+    pending_.push_back({PendingInput::QUIT, 0, 0, 0});
+  }
   if (!window_) {
     console_poll();
     return;
@@ -363,6 +431,12 @@ void WindowBackend::pump() {
 void WindowBackend::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: pending_.push_back({PendingInput::QUIT, 0, 0, 0}); break;
+    case SDL_SYSWMEVENT:
+      if (e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+          e.syswm.msg->msg.x11.event.type == DestroyNotify &&
+          e.syswm.msg->msg.x11.event.xdestroywindow.window == g_x_window)
+        g_x_window_gone = true;
+      break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: pending_.push_back({PendingInput::QUIT, 0, 0, 0}); break;

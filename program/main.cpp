@@ -11,6 +11,7 @@
 #include "platform/recording.h"
 #include "platform/runner.h"
 #include "platform/session.h"
+#include "platform/shown_text.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -103,6 +104,11 @@ int main(int argc, char** argv) {
     std::printf("vonde %s\n", VONDE_VERSION);
     return 0;
   }
+  std::string why;
+  if (!cmd.data_dir.empty() && !is_folder(cmd.data_dir, why)) {
+    std::fprintf(stderr, "vonde: --data-dir %s: %s\n", shown_text(cmd.data_dir, 200).c_str(), why.c_str());
+    return 2;
+  }
   set_data_dir(cmd.data_dir.empty() ? default_data_dir() : cmd.data_dir);
   if (!cmd.arena.empty()) {
     launch_options() = cmd;
@@ -122,16 +128,21 @@ int main(int argc, char** argv) {
   }
   set_backend(std::move(window));
   // "R" on the title ends that run and asks for the saved game: the next run resumes it.
+  int status = 0;
   for (LaunchOptions run = cmd;;) {
     try {
       run_game(run, true);
-      return 0;
+      break;
     } catch (const ProgramExit& e) {
-      if (!take_resume_request()) return e.status;
+      status = e.status;
+      if (!take_resume_request()) break;
     }
     reset_game_state();
     run = cmd;
     run.resume = true;
     run.resume_file.clear();
   }
+  // The window and SDL close here, never from a static destructor after main.
+  set_backend(nullptr);
+  return status;
 }

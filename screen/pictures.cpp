@@ -1,5 +1,6 @@
 #include "screen/pictures.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "creatures/stats_file.h"
 #include "platform/graphics.h"
+#include "platform/shown_text.h"
 #include "platform/system.h"
 
 namespace vonde {
@@ -26,16 +28,16 @@ namespace {
 std::string shown_folder() {
   std::error_code ec;
   std::filesystem::path p = std::filesystem::absolute(data_dir(), ec);
-  if (ec) return data_dir();
+  if (ec) return shown_text(data_dir(), 200);
   p = p.lexically_normal();
-  std::string s = p.string();
+  std::string s = shown_text(p.string(), 200);
   if (s.size() > 1 && s.back() == '/') s.pop_back();
   return s;
 }
 
 [[noreturn]] void picture_failure(const std::string& line) {
   closegraph();
-  console_print("%s\n", line.c_str());
+  console_error("%s\n", line.c_str());
   program_exit(1);
 }
 
@@ -85,13 +87,20 @@ const uint8_t* picture_of(const monster& c) {
 
 void load_picture(const char* name, uint8_t* into, size_t size) {
   std::FILE* f = open_data_file(name);
-  if (!f)
+  if (!f && errno == ENOENT)
     picture_failure(std::string("vonde: picture file \"") + name + "\" is missing from " +
                     shown_folder());
+  if (!f)
+    picture_failure(std::string("vonde: picture file \"") + name + "\" cannot be read in " +
+                    shown_folder() + ": " + std::strerror(errno));
   // Read whole before anything is copied, so a short file never leaves a half-filled picture.
   std::vector<uint8_t> buffer(size);
   size_t got = std::fread(buffer.data(), 1, size, f);
+  const int read_errno = std::ferror(f) ? errno : 0;
   std::fclose(f);
+  if (read_errno)  // a folder of that name, say
+    picture_failure(std::string("vonde: picture file \"") + name + "\" cannot be read in " +
+                    shown_folder() + ": " + std::strerror(read_errno));
   if (got < size)
     picture_failure(std::string("vonde: picture file \"") + name + "\" is too short (" +
                     std::to_string(got) + " of " + std::to_string(size) + " bytes) in " +

@@ -366,7 +366,7 @@ TEST_F(GameTest, GraphicsFailureSaysWhyWaitsAndLeavesWithOne) {
   hb->graphics_result = grNotDetected;
   key('x');
   EXPECT_EQ(run(), 1);
-  EXPECT_NE(printed.find("Graphics error: No graphics display found\nPress any key to halt:"),
+  EXPECT_NE(printed.find("Press any key to halt:Graphics error: No graphics display found\n"),
             std::string::npos)
       << printed;
   EXPECT_TRUE(input().keys.empty()) << "the key was waited for";

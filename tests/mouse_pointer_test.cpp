@@ -85,16 +85,18 @@ TEST_F(MousePointer, ConstructionPrintsItsLinesAndReadsTheFourPictures) {
 TEST_F(MousePointer, AMissingPictureEndsWithOneLineAndStatusOne) {
   fs::remove(dir / "mouse2.dat");
   ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   int status = -1;
   try {
     mouse p;
   } catch (const ProgramExit& e) {
     status = e.status;
   }
-  std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 1);
-  EXPECT_NE(out.find("how long?\nvonde: picture file \"mouse2.dat\" is missing"), std::string::npos)
-      << out;
+  EXPECT_NE(out.find("how long?\n"), std::string::npos) << out;
+  EXPECT_EQ(err.rfind("vonde: picture file \"mouse2.dat\" is missing", 0), 0u) << err;
 }
 
 TEST_F(MousePointer, BoundsFollowTheSquaresInViewAndClampToTheScreen) {

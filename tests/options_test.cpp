@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -104,16 +105,27 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {"--arena", "novice,adept", "--games", "0"},
       {"--arena", "novice,adept", "--games", "3", "--headless", "--script", "s", "--out", "o"},
       {"--jobs", "0"},
+      // Values a terminal would act on, a line break, a value of 16 MB.
+      {"--seed", "\x1b[2J\x1b]0;pwned\x07"},
+      {"--players", "2\n3"},
+      {"--board", std::string(16 << 20, '9')},
+      {"--\x1b[31mred"},
   };
   for (const auto& args : cases) {
     LaunchOptions o;
     std::string error;
     std::string line;
-    for (const std::string& a : args) line += "'" + a + "' ";
+    for (const std::string& a : args) line += "'" + a.substr(0, 40) + "' ";
     EXPECT_FALSE(parse(args, o, error)) << line;
     EXPECT_FALSE(error.empty()) << line;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << line << ": " << error;
+    EXPECT_LT(error.size(), 200u) << line;
+    EXPECT_EQ(std::count_if(error.begin(), error.end(), [](char c) { return c < 32 || c == 127; }), 0)
+        << line << ": " << error;
   }
+  std::string error;
+  LaunchOptions o;
+  EXPECT_FALSE(parse({"--seed", "\x1b[2J\n"}, o, error));
+  EXPECT_EQ(error, "--seed needs a whole number 0..4294967295, not '\\x1b[2J\\n'");
 }
 
 TEST(Options, ComputerSeatsAndTheArena) {
@@ -140,7 +152,24 @@ TEST(Options, ExecutableRejectsABadValueWithStatus2) {
     EXPECT_EQ(output.rfind("vonde: ", 0), 0u) << args << ": " << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << args << ": " << output;
   }
+  // A data folder that is not one is said so, not taken for a folder without pictures.
   std::string output;
+  EXPECT_EQ(test::run_exe("--data-dir " VONDE_SOURCE_DIR "/README.md --quick", output), 2);
+  EXPECT_EQ(output, "vonde: --data-dir " VONDE_SOURCE_DIR "/README.md: Not a directory\n");
+  output.clear();
+  EXPECT_EQ(test::run_exe("--data-dir /nonexistent/vonde --quick", output), 2);
+  EXPECT_EQ(output, "vonde: --data-dir /nonexistent/vonde: No such file or directory\n");
+  output.clear();
+
+  // No display and nobody at a terminal: the error on its own, no question that ends at once.
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  unsetenv("DISPLAY");
+  EXPECT_EQ(test::run_exe("--quick --data-dir " VONDE_TEST_DATA_DIR " </dev/null", output), 1);
+  if (display) setenv("DISPLAY", saved.c_str(), 1);
+  EXPECT_NE(output.find("Graphics error: "), std::string::npos) << output;
+  EXPECT_EQ(output.find("Press any key"), std::string::npos) << output;
+  output.clear();
   EXPECT_EQ(test::run_exe("--help", output), 0);
   EXPECT_NE(output.find("--headless"), std::string::npos);
 }

@@ -117,13 +117,13 @@ TEST_F(Panel, AMissingOrShortPictureEndsWithOneLineAndStatusOne) {
     else
       fs::remove(dir / c.file);
     int status = -1;
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     try {
       screenmsgs p;
     } catch (const ProgramExit& e) {
       status = e.status;
     }
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1) << c.file;
     EXPECT_NE(out.find(c.said), std::string::npos) << out;
   }

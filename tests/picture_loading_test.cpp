@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,14 +79,14 @@ class PictureLoading : public ::testing::Test {
   template <typename F>
   std::pair<int, std::string> expect_exit(F f) {
     backend_->graphics_open = true;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     int status = -1;
     try {
       f();
     } catch (const ProgramExit& e) {
       status = e.status;
     }
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(backend_->graphics_open) << "graphics were not closed before the message";
     return {status, out};
   }
@@ -165,6 +168,35 @@ TEST_F(PictureLoading, MissingOrShortFileEndsWithOneLine) {
     auto [status, out] = expect_exit([] { readingfx(); });
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, c.line);
+  }
+}
+
+TEST_F(PictureLoading, AFileThatIsThereButCannotBeReadSaysWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+  };
+  std::vector<Case> cases = {
+      {"a folder of that name", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+      {"a link that leads to itself", [](const fs::path& p) { fs::create_symlink(p, p); },
+       "Too many levels of symbolic links"},
+  };
+  if (geteuid() != 0)  // the superuser reads whatever the permissions say
+    cases.push_back({"no permission to read",
+                     [](const fs::path& p) {
+                       std::ofstream(p) << std::string(PICTURE_BYTES, 'x');
+                       fs::permissions(p, fs::perms::none);
+                     },
+                     "Permission denied"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir_ / "hat.dat");
+    c.make(dir_ / "hat.dat");
+    auto [status, out] = expect_exit([] { readingfx(); });
+    fs::remove(dir_ / "hat.dat");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, "vonde: picture file \"hat.dat\" cannot be read in " + folder() + ": " + c.why + "\n");
   }
 }
 

@@ -124,6 +124,13 @@ TEST(PictureSource, MalformedSourcesNameTheFileAndLine) {
       {"no rows line", [] { return std::vector<std::string>{"size 32 32", "key . 255"}; },
        "x.txt:2: no 'rows' line"},
       {"empty file", [] { return std::vector<std::string>{}; }, "x.txt:1: no size line"},
+      // White space a stream would skip is not a blank here: no line is left without a word.
+      {"a vertical tab alone", [] { auto l = good_lines(); l.insert(l.begin() + 2, "\v"); return l; },
+       "x.txt:3: unknown line '\\x0b', expected size, key or rows"},
+      {"a form feed alone", [] { auto l = good_lines(); l.insert(l.begin() + 2, " \f "); return l; },
+       "x.txt:3: unknown line '\\x0c', expected size, key or rows"},
+      {"a terminal's escape", [] { auto l = good_lines(); l[2] = "\x1b[2Jkey"; return l; },
+       "x.txt:3: unknown line '\\x1b[2Jkey', expected size, key or rows"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -266,11 +266,13 @@ inline int exit_status(const std::function<void()>& f) {
   }
   return -1;
 }
-// The same, keeping what it printed in `printed`.
+// The same, keeping what it printed in `printed`: standard output, then standard error.
 inline int exit_status(const std::function<void()>& f, std::string& printed) {
   ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   const int status = exit_status(f);
-  printed = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  printed = ::testing::internal::GetCapturedStdout() + err;
   return status;
 }
 

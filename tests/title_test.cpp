@@ -54,9 +54,17 @@ TEST_F(Title, GraphicsThatCannotBeOpenedEndTheProgramWithOne) {
   hb->graphics_result = grNotDetected;
   input().push_key('x');
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(printed, "Graphics error: No graphics display found\nPress any key to halt:");
+  EXPECT_EQ(printed, "Press any key to halt:Graphics error: No graphics display found\n")
+      << "the prompt on standard output, the error on standard error";
   EXPECT_TRUE(input().keys.empty()) << "the key was waited for";
   EXPECT_EQ(hb->idle_steps, 0u) << "no logo was played";
+}
+
+TEST_F(Title, GraphicsThatCannotBeOpenedWithNobodyToAnswerDoNotAsk) {
+  hb->graphics_result = grNotDetected;
+  hb->console_answers = false;
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(printed, "Graphics error: No graphics display found\n");
 }
 
 TEST_F(Title, QuickOnlyOpensTheGraphics) {

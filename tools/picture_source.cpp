@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <optional>
 #include <sstream>
+
+#include "platform/shown_text.h"
 
 namespace vonde {
 
@@ -24,11 +27,18 @@ std::string shown(char c) {
   return buf;
 }
 
+// Split at the same blanks that make a line empty: a stream's wider idea of white space (a
+// vertical tab, a form feed) would leave a line that is not blank without a word.
 std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> out;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) out.push_back(w);
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && is_blank(line[i])) ++i;
+    size_t j = i;
+    while (j < line.size() && !is_blank(line[j])) ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
   return out;
 }
 
@@ -53,7 +63,7 @@ bool parse_picture_source(const std::string& text, const std::string& file_name,
                           std::string& error, PictureUse use) {
   int line_no = 0;
   auto fail = [&](const std::string& what) {
-    error = file_name + ":" + std::to_string(std::max(line_no, 1)) + ": " + what;
+    error = shown_text(file_name, 200) + ":" + std::to_string(std::max(line_no, 1)) + ": " + what;
     return false;
   };
 
@@ -116,7 +126,8 @@ bool parse_picture_source(const std::string& text, const std::string& file_name,
       if (w[1].size() != 1 || !key_character_allowed(w[1][0]))
         return fail("bad key line: the character must be one printable character other than ';'");
       std::optional<int> v = small_number(w[2]);
-      if (!v || *v > 255) return fail("bad key line: the value '" + w[2] + "' is not 0..255");
+      if (!v || *v > 255)
+        return fail("bad key line: the value '" + shown_text(w[2]) + "' is not 0..255");
       uint8_t c = uint8_t(w[1][0]);
       if (value_of[c] >= 0)
         return fail("duplicate key " + shown(w[1][0]) + " (first given at line " +
@@ -127,7 +138,7 @@ bool parse_picture_source(const std::string& text, const std::string& file_name,
       if (!size_line) return fail("'rows' before the size line");
       in_rows = true;
     } else {
-      return fail("unknown line '" + line.substr(first) + "', expected size, key or rows");
+      return fail("unknown line '" + shown_text(line.substr(first)) + "', expected size, key or rows");
     }
   }
 
@@ -144,14 +155,21 @@ bool parse_picture_source(const std::string& text, const std::string& file_name,
 
 bool read_picture_source(const std::string& path, PictureSource& out, std::string& error,
                          PictureUse use) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::string text;
+  bool ok = f != nullptr;
+  if (f) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    ok = !std::ferror(f);
+    std::fclose(f);
+  }
+  if (!ok) {
+    error = shown_text(path, 200) + ": cannot be read: " + std::strerror(errno);
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse_picture_source(ss.str(), path, out, error, use);
+  return parse_picture_source(text, path, out, error, use);
 }
 
 bool picture_to_source(const PictureSource& picture, const std::string& description,

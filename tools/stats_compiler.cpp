@@ -1,5 +1,7 @@
 // vonde_statc SOURCE.txt OUTPUT.dat: compiles the creature statistics source into "stats.dat".
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,13 +17,18 @@ int main(int argc, char** argv) {
   std::string text, error;
   std::FILE* in = std::fopen(argv[1], "rb");
   if (!in) {
-    std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
+    std::fprintf(stderr, "%s: cannot be read: %s\n", argv[1], std::strerror(errno));
     return 1;
   }
   char buf[4096];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
+  const bool read_error = std::ferror(in);
   std::fclose(in);
+  if (read_error) {
+    std::fprintf(stderr, "%s: cannot be read: %s\n", argv[1], std::strerror(errno));
+    return 1;
+  }
 
   std::vector<uint8_t> bytes;
   if (!vonde::parse_stats_source(text, argv[1], bytes, error)) return vonde::reject_source(out_path, error);

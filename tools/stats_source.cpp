@@ -3,6 +3,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "platform/shown_text.h"
+
 namespace vonde {
 
 namespace {
@@ -32,7 +34,7 @@ bool parse_stats_source(const std::string& text, const std::string& file_name,
   int line_no = 0;
   int kind = 0;  // the last kind read
   auto fail = [&](const std::string& what) {
-    error = file_name + ":" + std::to_string(line_no) + ": " + what;
+    error = shown_text(file_name, 200) + ":" + std::to_string(line_no) + ": " + what;
     bytes.clear();
     return false;
   };
@@ -51,7 +53,7 @@ bool parse_stats_source(const std::string& text, const std::string& file_name,
       return fail("the line must start with the kind's number");
     if (kind == STATS_KINDS) return fail("there are only " + std::to_string(STATS_KINDS) + " kinds");
     if (k != kind + 1)
-      return fail("kind " + std::to_string(kind + 1) + " comes next, not " + word +
+      return fail("kind " + std::to_string(kind + 1) + " comes next, not " + shown_text(word) +
                   " (the kinds go in order, each once)");
     kind = int(k);
     std::istringstream values(line.substr(bar + 1));
@@ -59,7 +61,7 @@ bool parse_stats_source(const std::string& text, const std::string& file_name,
     while (values >> word) {
       long v = 0;
       if (!whole_number(word, v) || v > 255)
-        return fail("'" + word + "' is not a value 0..255");
+        return fail("'" + shown_text(word) + "' is not a value 0..255");
       if (++n > STATS_FIELDS) return fail("more than " + std::to_string(STATS_FIELDS) + " values");
       bytes.push_back(uint8_t(v));
     }

@@ -1,0 +1,212 @@
+// The window program's ways out, on an X server of the test's own: the close box, another
+// client destroying the window, SIGTERM and SIGINT end it cleanly with status 0; a display that
+// dies ends it within two seconds with one line and a status that says so.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: Xlib defines words such as None and Bool as macros.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace vonde {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Starts `args` with standard input from /dev/null, standard error into `err_file`, and
+// `keep_fd` (when given) as descriptor 3.
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env_extra,
+            const fs::path& err_file, int keep_fd = -1) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.insert(env.end(), env_extra.begin(), env_extra.end());
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (keep_fd >= 0) posix_spawn_file_actions_adddup2(&fa, keep_fd, 3);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+// The exit status; -1 for a signal; -2 when it did not end in time (it is then killed).
+int wait_for(pid_t pid, std::chrono::milliseconds limit) {
+  const auto end = Clock::now() + limit;
+  for (;;) {
+    int st = 0;
+    if (waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    if (Clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &st, 0);
+      return -2;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// What a sanitizer writes when it finds something.
+bool sanitizer_report(const std::string& err) {
+  return err.find("Sanitizer") != std::string::npos || err.find("runtime error") != std::string::npos;
+}
+
+class WindowExit : public ::testing::Test {
+ public:
+  fs::path dir;
+  pid_t xvfb = -1;
+  std::string display;
+  Display* x = nullptr;
+  pid_t game = -1;
+
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("vonde_window_exit_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    // Xvfb picks a free display and writes its number to descriptor 3.
+    xvfb = spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten",
+                  "tcp"},
+                 {}, dir / "xvfb.log", fds[1]);
+    close(fds[1]);
+    ASSERT_GT(xvfb, 0) << "Xvfb is needed (Debian package xvfb)";
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    ASSERT_FALSE(number.empty()) << slurp(dir / "xvfb.log");
+    display = ":" + number;
+    x = XOpenDisplay(display.c_str());
+    ASSERT_NE(x, nullptr);
+  }
+
+  void TearDown() override {
+    if (game > 0) wait_for(game, 0ms);
+    if (x) XCloseDisplay(x);
+    if (xvfb > 0) {
+      kill(xvfb, SIGTERM);
+      wait_for(xvfb, 5s);
+    }
+    fs::remove_all(dir);
+  }
+
+  // Starts the game on the test's display and waits until its window is shown.
+  Window start_game() {
+    game = spawn({VONDE_EXE, "--quick", "--seed", "1", "--data-dir", VONDE_TEST_DATA_DIR},
+                 {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
+                  "LSAN_OPTIONS=suppressions=" VONDE_SOURCE_DIR "/tools/lsan-suppressions.txt"},
+                 dir / "game.err");
+    const auto end = Clock::now() + 30s;
+    while (Clock::now() < end) {
+      if (Window w = find_window(DefaultRootWindow(x))) return w;
+      std::this_thread::sleep_for(20ms);
+    }
+    return 0;
+  }
+
+  Window find_window(Window w) {
+    char* name = nullptr;
+    if (XFetchName(x, w, &name) && name) {
+      const bool ours = std::string(name) == "vonde";
+      XFree(name);
+      XWindowAttributes a;
+      if (ours && XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(x, w, &root, &parent, &children, &n)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) found = find_window(children[i]);
+    if (children) XFree(children);
+    return found;
+  }
+
+  std::string game_err() const { return slurp(dir / "game.err"); }
+};
+
+TEST_F(WindowExit, CloseBoxOtherClientsAndSignalsEndTheGameCleanly) {
+  struct Case {
+    const char* what;
+    std::function<void(WindowExit&, Window)> end;
+  };
+  const Case cases[] = {
+      {"the close box (WM_DELETE_WINDOW)",
+       [](WindowExit& t, Window w) {
+         XEvent e{};
+         e.xclient.type = ClientMessage;
+         e.xclient.window = w;
+         e.xclient.message_type = XInternAtom(t.x, "WM_PROTOCOLS", False);
+         e.xclient.format = 32;
+         e.xclient.data.l[0] = long(XInternAtom(t.x, "WM_DELETE_WINDOW", False));
+         e.xclient.data.l[1] = CurrentTime;
+         XSendEvent(t.x, w, False, NoEventMask, &e);
+         XFlush(t.x);
+       }},
+      {"another client destroys the window",
+       [](WindowExit& t, Window w) {
+         XDestroyWindow(t.x, w);
+         XFlush(t.x);
+       }},
+      {"SIGTERM", [](WindowExit& t, Window) { kill(t.game, SIGTERM); }},
+      {"SIGINT", [](WindowExit& t, Window) { kill(t.game, SIGINT); }},
+  };
+  for (const Case& c : cases) {
+    Window w = start_game();
+    ASSERT_NE(w, 0u) << c.what << ": no window; " << game_err();
+    std::this_thread::sleep_for(300ms);  // the game is waiting for the player now
+    c.end(*this, w);
+    EXPECT_EQ(wait_for(game, 10s), 0) << c.what << ": " << game_err();
+    game = -1;
+    EXPECT_FALSE(sanitizer_report(game_err())) << c.what << ": " << game_err();
+  }
+}
+
+TEST_F(WindowExit, LostDisplayEndsTheGameAtOnceWithOneLine) {
+  ASSERT_NE(start_game(), 0u) << game_err();
+  std::this_thread::sleep_for(300ms);
+  XCloseDisplay(x);
+  x = nullptr;
+  const auto t0 = Clock::now();
+  kill(xvfb, SIGKILL);
+  wait_for(xvfb, 5s);
+  xvfb = -1;
+  const int status = wait_for(game, 10s);
+  const auto took = Clock::now() - t0;
+  game = -1;
+  EXPECT_EQ(status, 1) << game_err();
+  EXPECT_LT(took, 2s);
+  const std::string err = game_err();
+  EXPECT_EQ(err, "vonde: the display has gone away (lost the connection to the X server)\n");
+}
+
+}  // namespace
+}  // namespace vonde
