@@ -1,5 +1,6 @@
 // Outside text (a script line, a command-line value, a file name) made fit for a one-line
-// message: whatever a terminal would act on is shown as an escape, and a long value is cut.
+// message: whatever a terminal would act on is shown as an escape, and a long value is cut
+// after about `max_bytes` bytes of what is shown.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@ inline std::string shown_text(std::string_view s, size_t max_bytes = 80) {
   static const char hex[] = "0123456789abcdef";
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (i == max_bytes) {
+    if (out.size() >= max_bytes) {  // escapes count as what they show
       out += "...";
       break;
     }

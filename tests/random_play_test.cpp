@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -23,6 +25,8 @@ namespace vonde {
 namespace {
 
 using test::GameTest;
+
+bool soaking() { return std::getenv("VONDE_SOAK_SEED") != nullptr; }
 
 class RandomPlay : public GameTest,
                    public ::testing::WithParamInterface<std::tuple<int, int, int, uint32_t, bool>> {
@@ -174,6 +178,7 @@ TEST_P(RandomPlay, NothingAPlayerPressesBreaksTheGame) {
   // Enough happened to mean something: rounds went by and spells were cast.
   EXPECT_GE(rounds, 10);
   EXPECT_GE(casts, 5);
+  if (soaking()) std::printf("soak: games %d rounds %d casts %d\n", games, rounds, casts);
   RecordProperty("games", games);
   RecordProperty("rounds", rounds);
   RecordProperty("casts", casts);
@@ -190,6 +195,16 @@ INSTANTIATE_TEST_SUITE_P(Boards, RandomPlay,
                                            std::make_tuple(2, 30, 30, 18u, false),
                                            std::make_tuple(0, 0, 0, 19u, true),
                                            std::make_tuple(0, 0, 0, 20u, true)));
+
+// The soak (tools/soak): one long game a process, its players and board drawn from
+// VONDE_SOAK_SEED, under the sanitizers; without that variable there is none.
+std::vector<std::tuple<int, int, int, uint32_t, bool>> soak_games() {
+  if (!soaking()) return {};
+  const uint32_t seed = uint32_t(std::strtoul(std::getenv("VONDE_SOAK_SEED"), nullptr, 10));
+  return {std::make_tuple(2 + int(seed % 3), 10 + int(seed * 7 % 21), 10 + int(seed * 13 % 21), seed,
+                          seed % 10 == 0)};
+}
+INSTANTIATE_TEST_SUITE_P(Soak, RandomPlay, ::testing::ValuesIn(soak_games()));
 
 }  // namespace
 }  // namespace vonde
