@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/shown_text.h"
+
 namespace vonde {
 
 namespace {
@@ -240,7 +242,8 @@ bool parse_recording(std::istream& in, const std::string& file, Recording& out,
   out = Recording{};
   int line = 0;
   auto fail = [&](const std::string& what) {
-    error = file + ":" + std::to_string(line) + ": " + what;
+    // What is wrong may quote the file's own bytes: shown escaped, so the error stays one line.
+    error = shown_text(file, 200) + ":" + std::to_string(line) + ": " + shown_text(what, 200);
     return false;
   };
   std::string raw;

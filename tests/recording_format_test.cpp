@@ -110,6 +110,8 @@ TEST(RecordingFormat, DamagedAndForeignFilesAreRefusedWithTheirLine) {
       {header() + "5 round 2 12345\n", "game.rec:7: round takes its number and a hash of 16 hex digits"},
       {header() + "5 end exit 0\n", "game.rec:7: end needs the state's hash of 16 hex digits"},
       {header() + "5 end saved\n6 key a\n", "game.rec:8: a line after the end"},
+      // Bytes of the file quoted in the error are shown escaped: one line, nothing for a terminal.
+      {header() + std::string("5 ke\0\x1b[2J\n", 11), "game.rec:7: unknown event 'ke\\x00\\x1b[2J'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
