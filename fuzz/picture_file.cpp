@@ -42,8 +42,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char tmpl[] = "/tmp/vonde_fuzz_picture_XXXXXX";
   folder = mkdtemp(tmpl);
   set_data_dir(folder);
-  // The loader's one line for a short file goes to standard error: not wanted a million times.
-  std::freopen("/dev/null", "w", stderr);
   return 0;
 }
 
