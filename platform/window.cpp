@@ -269,6 +269,10 @@ int WindowBackend::open_graphics() {
   int video;
   {
     QuietStderr quiet;
+    // Ours before SDL's too: SDL puts back the handlers it found as video stops, and its own
+    // second connection (for waking a wait) reports its errors only as it closes.
+    XSetErrorHandler(on_x_error);
+    XSetIOErrorHandler(on_x_io_error);
     video = SDL_InitSubSystem(SDL_INIT_VIDEO);
   }
   if (video != 0) {
@@ -319,8 +323,7 @@ int WindowBackend::open_graphics() {
 }
 
 // On X the window may be destroyed by another client, or the display may go: set up to notice.
-// SDL sets an error handler of its own when video starts (and puts back the one before when
-// video stops), so ours goes in after it.
+// SDL sets an error handler of its own when video starts, so ours goes in after it as well.
 void WindowBackend::watch_x_window() {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

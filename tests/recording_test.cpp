@@ -65,6 +65,7 @@ struct Played {
   std::string recording;  // the whole recording, when one was made
   std::vector<std::string> turn_states;  // state_json() at each turn's start
   std::string resumed_state;             // at the turn a resume handed over
+  std::string printed;                   // on either stream while the game ran
 };
 
 class Recorded : public ::testing::Test {
@@ -110,6 +111,7 @@ class Recorded : public ::testing::Test {
     std::string printed;
     run.status = finish_session(
         test::exit_status([&] { game_entry(int(words.size()), argv.data()); }, printed));
+    run.printed = printed;
     run.state = state_json();
     set_input_source(nullptr);
     return run;
@@ -241,11 +243,11 @@ TEST_F(Recorded, AChangedEventIsCaughtAtTheNextRoundWithItsNumber) {
         round_line = rec.lines[j].line;
       }
     ASSERT_GE(next_round, 0) << "a round follows the change";
-    ::testing::internal::CaptureStderr();
     const Played b = replay(edited);
-    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(b.status, REPLAY_LEFT_PATH);
-    EXPECT_EQ(said, "game.rec:" + std::to_string(round_line) + ": round " + std::to_string(next_round) +
+    // Its last line, after what the game itself printed.
+    const std::string last = b.printed.substr(b.printed.rfind('\n', b.printed.size() - 2) + 1);
+    EXPECT_EQ(last, "game.rec:" + std::to_string(round_line) + ": round " + std::to_string(next_round) +
                         ": the replay left the recorded path (the state differs)\n");
     return;
   }

@@ -1,6 +1,7 @@
 // The window program's ways out, on an X server of the test's own: the close box, another
 // client destroying the window, SIGTERM and SIGINT end it cleanly with status 0; a display that
-// dies ends it within two seconds with one line and a status that says so.
+// dies ends it within two seconds with one line and a status that says so, and the autosave
+// of the turn being played stays for --resume.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -122,7 +124,7 @@ class WindowExit : public ::testing::Test {
   // Starts the game on the test's display and waits until its window is shown.
   Window start_game() {
     game = spawn({VONDE_EXE, "--quick", "--seed", "1", "--data-dir", VONDE_TEST_DATA_DIR},
-                 {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
+                 {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + (dir / "data").string(),
                   "LSAN_OPTIONS=suppressions=" VONDE_SOURCE_DIR "/tools/lsan-suppressions.txt"},
                  dir / "game.err");
     const auto end = Clock::now() + 30s;
@@ -206,6 +208,17 @@ TEST_F(WindowExit, LostDisplayEndsTheGameAtOnceWithOneLine) {
   EXPECT_LT(took, 2s);
   const std::string err = game_err();
   EXPECT_EQ(err, "vonde: the display has gone away (lost the connection to the X server)\n");
+
+  // The game goes on from the save of the turn that was being played.
+  const fs::path save = dir / "data" / "vonde" / "save.rec";
+  ASSERT_TRUE(fs::exists(save));
+  EXPECT_NE(slurp(save).find("turn 1\n"), std::string::npos) << slurp(save);
+  std::ofstream(dir / "empty.txt").close();
+  const std::string resume = std::string(VONDE_EXE) + " --headless --resume " + save.string() +
+                             " --script " + (dir / "empty.txt").string() + " --out " +
+                             (dir / "out").string() + " --data-dir " VONDE_TEST_DATA_DIR " >/dev/null 2>&1";
+  const int st = std::system(resume.c_str());
+  EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 3) << "handed to the players, whose script is empty";
 }
 
 }  // namespace
