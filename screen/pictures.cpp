@@ -41,32 +41,16 @@ std::string shown_folder() {
   program_exit(1);
 }
 
-struct Load {
-  const char* name;
-  Block* entry;
-};
-
-// The board pictures in their reading order.
-std::vector<Load> loading_table() {
-  return {
-      {"hat3.dat", &tile[1]},     {"hat.dat", &tile[0]},      {"hat2.dat", &tile[23]},
-      {"bat.dat", &tile[2]},      {"behold.dat", &tile[3]},   {"warrior.dat", &tile[4]},
-      {"skelly.dat", &tile[5]},   {"hydra.dat", &tile[6]},    {"goblin.dat", &tile[7]},
-      {"rdrag.dat", &tile[8]},    {"spec.dat", &tile[9]},     {"lich.dat", &tile[10]},
-      {"gdrag.dat", &tile[11]},   {"nema.dat", &tile[12]},    {"lion.dat", &tile[13]},
-      {"gnome.dat", &tile[14]},   {"wolf.dat", &tile[15]},    {"gryphon.dat", &tile[16]},
-      {"mantic.dat", &tile[17]},  {"centaur.dat", &tile[18]}, {"eagle.dat", &tile[19]},
-      {"giant.dat", &tile[20]},   {"sala.dat", &tile[21]},    {"mutant.dat", &tile[22]},
-      {"arch.dat", &tile[24]},    {"ghost.dat", &tile[25]},   {"tree.dat", &terrt[0]},
-      {"wall.dat", &terrt[1]},    {"stump.dat", &terrt[2]},   {"crater.dat", &terrt[3]},
-      {"mirk.dat", &terrt[4]},    {"grass.dat", &terrt[5]},   {"flame.dat", &terrt[6]},
-      {"flame2.dat", &terrt[7]},  {"shroom1.dat", &shroom[0]}, {"shroom2.dat", &shroom[1]},
-      {"shroom3.dat", &shroom[2]}, {"shroom4.dat", &shroom[3]}, {"shroom5.dat", &shroom[4]},
-      {"shroom6.dat", &shroom[5]}, {"shroom7.dat", &shroom[6]}, {"shroom8.dat", &shroom[7]},
-      {"ball.dat", &ball[0]},     {"arm1.dat", &ball[1]},     {"arm2.dat", &ball[2]},
-      {"arm3.dat", &ball[3]},     {"arm4.dat", &ball[4]},     {"arm5.dat", &ball[5]},
-      {"start.dat", &start},      {"sparks.dat", &sparks},
-  };
+// The store entry a board picture of the list goes into.
+Block& entry_of(const PictureFile& f) {
+  switch (f.store) {
+    case PictureStore::TILE: return tile[f.entry];
+    case PictureStore::TERRAIN: return terrt[f.entry];
+    case PictureStore::EXPLOSION: return shroom[f.entry];
+    case PictureStore::ORB: return ball[f.entry];
+    case PictureStore::START: return start;
+    default: return sparks;
+  }
 }
 
 // Every store entry in allocation order.
@@ -114,7 +98,8 @@ void readingfx() {
     if (*entry) continue;
     *entry = allocate_block(PICTURE_BYTES);
   }
-  for (const Load& l : loading_table()) load_picture(l.name, *l.entry);
+  for (const PictureFile& f : PICTURE_FILES)
+    if (board_store(f.store)) load_picture(f.name, entry_of(f));
 }
 
 void release_pictures() {

@@ -6,10 +6,9 @@
 #include <memory>
 
 #include "core/game_state.h"
+#include "screen/picture_files.h"
 
 namespace vonde {
-
-constexpr int PICTURE_BYTES = 1024;  // 32 x 32, one palette index per pixel, row by row
 
 // Out of memory: closes graphics, frees the pictures, says so and leaves with status 0.
 [[noreturn]] void memerror();

@@ -21,30 +21,13 @@
 
 namespace vonde::test {
 
-// The board pictures the start-up loads.
-inline std::vector<std::string> board_picture_names() {
-  std::vector<std::string> v = {"hat3", "hat", "hat2", "bat", "behold", "warrior", "skelly",
-                                "hydra", "goblin", "rdrag", "spec", "lich", "gdrag", "nema",
-                                "lion", "gnome", "wolf", "gryphon", "mantic", "centaur", "eagle",
-                                "giant", "sala", "mutant", "arch", "ghost", "tree", "wall",
-                                "stump", "crater", "mirk", "grass", "flame", "flame2", "ball",
-                                "arm1", "arm2", "arm3", "arm4", "arm5", "start", "sparks"};
-  for (int i = 1; i <= 8; ++i) v.push_back("shroom" + std::to_string(i));
-  for (std::string& n : v) n += ".dat";
-  return v;
-}
-
 // A folder of blank (transparent) pictures, so that the start-up loads whatever the state of
 // the artwork.
 struct BlankPictures {
   fs::path dir;
   explicit BlankPictures(const std::string& tag) {
     dir = fresh_folder(tag);
-    for (const std::string& n : board_picture_names()) write_file(dir / n, blank_pictures());
-    write_blank(dir, POINTER_AND_PANEL_PICTURES);
-    // The death window and the end of the game read theirs when they open.
-    write_blank(dir, {"Askull.dat"});
-    write_file(dir / "death.dat", blank_pictures(4));
+    write_blank_pictures(dir);
   }
   ~BlankPictures() { fs::remove_all(dir); }
 };

@@ -5,11 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/headless.h"
 #include "platform/system.h"
+#include "screen/picture_files.h"
 #include "screen/pictures.h"
 
 namespace vonde {
@@ -22,24 +26,25 @@ struct Expected {
   Block* entry;
 };
 
+// The entry each store of the list names (picture_files.h).
+Block* entry_named(const PictureFile& f) {
+  switch (f.store) {
+    case PictureStore::TILE: return &tile[f.entry];
+    case PictureStore::TERRAIN: return &terrt[f.entry];
+    case PictureStore::EXPLOSION: return &shroom[f.entry];
+    case PictureStore::ORB: return &ball[f.entry];
+    case PictureStore::START: return &start;
+    case PictureStore::SPARKS: return &sparks;
+    default: return nullptr;
+  }
+}
+
 // The board pictures and their entries, in reading order.
 const std::vector<Expected>& board_pictures() {
   static const std::vector<Expected> t = [] {
-    std::vector<Expected> v = {{"hat3.dat", &tile[1]}, {"hat.dat", &tile[0]}, {"hat2.dat", &tile[23]}};
-    const char* creatures[] = {"bat", "behold", "warrior", "skelly", "hydra", "goblin", "rdrag",
-                               "spec", "lich", "gdrag", "nema", "lion", "gnome", "wolf",
-                               "gryphon", "mantic", "centaur", "eagle", "giant", "sala", "mutant"};
-    auto add = [&](const std::string& n, Block* e) { v.push_back({n + ".dat", e}); };
-    for (int i = 0; i < 21; ++i) add(creatures[i], &tile[2 + i]);
-    add("arch", &tile[24]);
-    add("ghost", &tile[25]);
-    const char* land[] = {"tree", "wall", "stump", "crater", "mirk", "grass", "flame", "flame2"};
-    for (int i = 0; i < 8; ++i) add(land[i], &terrt[i]);
-    for (int i = 0; i < 8; ++i) add("shroom" + std::to_string(i + 1), &shroom[i]);
-    add("ball", &ball[0]);
-    for (int i = 1; i < 6; ++i) add("arm" + std::to_string(i), &ball[i]);
-    add("start", &start);
-    add("sparks", &sparks);
+    std::vector<Expected> v;
+    for (const PictureFile& f : PICTURE_FILES)
+      if (board_store(f.store)) v.push_back({f.name, entry_named(f)});
     return v;
   }();
   return t;
@@ -109,6 +114,36 @@ TEST_F(PictureLoading, EachFileFillsExactlyItsEntry) {
     for (const uint8_t* p : seen) EXPECT_NE(p, *e.entry) << "two files share one block";
     seen.push_back(*e.entry);
   }
+}
+
+// Every entry of every store has one file, no file is named twice, and the pictures the rules
+// name sit where the board looks for them.
+TEST(PictureFiles, OneFilePerEntry) {
+  std::set<std::string> names;
+  std::map<std::pair<int, int>, int> entries;
+  for (const PictureFile& f : PICTURE_FILES) {
+    EXPECT_TRUE(names.insert(f.name).second) << f.name << " twice";
+    ++entries[{int(f.store), f.entry}];
+  }
+  const struct {
+    PictureStore store;
+    int entries;
+  } stores[] = {{PictureStore::TILE, 26},   {PictureStore::TERRAIN, 8}, {PictureStore::EXPLOSION, 8},
+                {PictureStore::ORB, 6},     {PictureStore::START, 1},   {PictureStore::SPARKS, 1},
+                {PictureStore::POINTER, 4}, {PictureStore::LOGO, 2},    {PictureStore::LETTER, 7},
+                {PictureStore::PANEL, 5},   {PictureStore::DEATH, 1}};
+  size_t all = 0;
+  for (const auto& s : stores)
+    for (int e = 0; e < s.entries; ++e, ++all)
+      EXPECT_EQ((entries[{int(s.store), e}]), 1) << "store " << int(s.store) << " entry " << e;
+  EXPECT_EQ(std::size(PICTURE_FILES), all);
+  EXPECT_STREQ(picture_file(PictureStore::TILE, 0), "hat.dat");
+  EXPECT_STREQ(picture_file(PictureStore::TILE, 1), "hat3.dat");
+  EXPECT_STREQ(picture_file(PictureStore::TILE, 23), "hat2.dat");
+  EXPECT_STREQ(picture_file(PictureStore::ORB, 0), "ball.dat");
+  EXPECT_STREQ(picture_file(PictureStore::TERRAIN, LAND_TREES - 1), "tree.dat");
+  EXPECT_STREQ(picture_file(PictureStore::TERRAIN, LAND_FLAMES - 1), "flame2.dat");
+  EXPECT_EQ(picture_file(PictureStore::TILE, 26), nullptr);
 }
 
 TEST_F(PictureLoading, AllocatesOnceAndReloadsIntoTheSameBlocks) {

@@ -38,7 +38,7 @@ class PlayTest : public ::testing::Test {
     seed_random(1);
     // Blank pointer and panel pictures: neither draws over the board.
     folder_.open("play");
-    write_blank(folder_.dir, POINTER_AND_PANEL_PICTURES);
+    write_blank_pictures(folder_.dir);
     make_pointer_and_panel();
     m->unsetbounds();
     make_pictures();

@@ -98,7 +98,7 @@ class Selection : public ::testing::Test {
     hb = &test::fresh_headless();
     // Blank pointer and panel pictures, so that neither object draws over the board.
     folder.open("selection");
-    test::write_blank(folder.dir, test::POINTER_AND_PANEL_PICTURES);
+    test::write_blank_pictures(folder.dir);
     test::make_pointer_and_panel();
     m->unsetbounds();
     width = height = 20;

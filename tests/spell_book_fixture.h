@@ -39,7 +39,7 @@ class BookTest : public ::testing::Test {
     reset_game();
     seed_random(1);
     folder_.open("book");
-    write_blank(folder_.dir, POINTER_AND_PANEL_PICTURES);
+    write_blank_pictures(folder_.dir);
     make_pointer_and_panel();
 
     width = height = 15;

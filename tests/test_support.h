@@ -28,6 +28,7 @@
 #include "platform/system.h"
 #include "screen/orb_pulse.h"
 #include "screen/panel.h"
+#include "screen/picture_files.h"
 #include "screen/pictures.h"
 
 namespace vonde::test {
@@ -88,12 +89,11 @@ inline std::string blank_pictures(int count = 1) {
   return std::string(size_t(count) * PICTURE_BYTES, char(255));
 }
 
-// The pictures the pointer and the panel read when they are made.
-inline const std::initializer_list<const char*> POINTER_AND_PANEL_PICTURES = {
-    "mouse0.dat", "mouse1.dat", "mouse2.dat", "mouse3.dat", "loga.dat", "logb.dat", "spells.dat"};
-
-inline void write_blank(const fs::path& dir, std::initializer_list<const char*> names) {
-  for (const char* n : names) write_file(dir / n, blank_pictures());
+// Every picture the game reads, blank (transparent), so that nothing the artwork holds draws
+// over what a test looks at.
+inline void write_blank_pictures(const fs::path& dir) {
+  for (const PictureFile& f : PICTURE_FILES)
+    write_file(dir / f.name, std::string(size_t(picture_file_bytes(f)), char(255)));
 }
 
 // The folder the game reads its pictures from until close(), when the folder it read before

@@ -78,9 +78,7 @@ class TurnTest : public ::testing::Test {
     seed_random(1);
     folder_.open("turn");
     dir = folder_.dir;
-    write_blank(dir, POINTER_AND_PANEL_PICTURES);
-    write_blank(dir, {"Askull.dat"});
-    write("death.dat", blank_pictures(4));
+    write_blank_pictures(dir);
     make_pointer_and_panel();
     m->unsetbounds();
     make_pictures();

@@ -17,6 +17,7 @@
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/picture_output.h"
+#include "screen/picture_files.h"
 
 namespace {
 
@@ -167,59 +168,43 @@ struct Section {
   std::vector<Entry> entries;
 };
 
+// The entries of one store of the picture list, in the order of `entries`.
+std::vector<Entry> from_list(PictureStore store, Kind kind, std::vector<int> entries) {
+  std::vector<Entry> v;
+  for (int e : entries)
+    for (const PictureFile& f : PICTURE_FILES)
+      if (f.store == store && f.entry == e)
+        v.push_back({{f.name, f.label, picture_file_bytes(f) == PICTURE_BYTES ? 32 : 64, {}}, kind});
+  return v;
+}
+
+std::vector<int> up_to(int n) {
+  std::vector<int> v;
+  for (int i = 0; i < n; ++i) v.push_back(i);
+  return v;
+}
+
 std::vector<Section> known_pictures() {
-  auto list = [](Kind k, std::vector<std::pair<std::string, std::string>> items) {
-    std::vector<Entry> v;
-    for (auto& [file, label] : items) v.push_back({{file, label, 32, {}}, k});
-    return v;
+  auto join = [](std::vector<Entry> a, const std::vector<Entry>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
   };
   std::vector<Section> s;
-  s.push_back({"Creatures (tile entries 0..25)",
-               list(Kind::Creature,
-                    {{"hat.dat", "0 wizard"},        {"hat3.dat", "1 wizard"},
-                     {"bat.dat", "2 Little bat"},    {"behold.dat", "3 Beholder"},
-                     {"warrior.dat", "4 Retainer"},  {"skelly.dat", "5 Skeleton"},
-                     {"hydra.dat", "6 Hydra"},       {"goblin.dat", "7 Goblin"},
-                     {"rdrag.dat", "8 Red Dragon"},  {"spec.dat", "9 Spectre"},
-                     {"lich.dat", "10 Lich"},        {"gdrag.dat", "11 Gold Dragon"},
-                     {"nema.dat", "12 A nema"},      {"lion.dat", "13 Lion"},
-                     {"gnome.dat", "14 Brownie"},    {"wolf.dat", "15 Wolf"},
-                     {"gryphon.dat", "16 Gryphon"},  {"mantic.dat", "17 Manticore"},
-                     {"centaur.dat", "18 Centaur"},  {"eagle.dat", "19 Bald Eagle"},
-                     {"giant.dat", "20 Giant"},      {"sala.dat", "21 Salamander"},
-                     {"mutant.dat", "22 Unknown"},   {"hat2.dat", "23 wizard"},
-                     {"arch.dat", "24 Archer"},      {"ghost.dat", "25 Ghost"}})});
-  s.push_back({"Terrain (land 1..8)",
-               list(Kind::Plain, {{"tree.dat", "1 trees"}, {"wall.dat", "2 wall"},
-                                  {"stump.dat", "3 stump"}, {"crater.dat", "4 crater"},
-                                  {"mirk.dat", "5 mirkwoods"}, {"grass.dat", "6 tall grass"},
-                                  {"flame.dat", "7 raging fires"}, {"flame2.dat", "8 tall flames"}})});
-  Section orbs{"Orb (land 10..15; 247 in the owner's entry 247..250) and sparks", {}};
-  for (auto& e : list(Kind::Orb, {{"arm1.dat", "11 top left"}, {"ball.dat", "10 top centre"},
-                                  {"arm2.dat", "12 top right"}, {"arm4.dat", "14 bottom left"},
-                                  {"arm3.dat", "13 bottom centre"}, {"arm5.dat", "15 bottom right"}}))
-    orbs.entries.push_back(e);
-  orbs.entries.push_back({{"start.dat", "centre occupied", 32, {}}, Kind::Occupied});
-  orbs.entries.push_back({{"sparks.dat", "sparks", 32, {}}, Kind::Plain});
-  s.push_back(orbs);
-  std::vector<std::pair<std::string, std::string>> frames;
-  for (int i = 1; i <= 8; ++i) frames.push_back({"shroom" + std::to_string(i) + ".dat", "frame " + std::to_string(i)});
-  s.push_back({"Explosion frames", list(Kind::Plain, frames)});
-  s.push_back({"Pointers (hot spot at 16,16)",
-               list(Kind::Pointer, {{"mouse0.dat", "normal"}, {"mouse1.dat", "alternative"},
-                                    {"mouse2.dat", "casting"}, {"mouse3.dat", "aiming"}})});
-  Section title{"Title: logo halves, letters, eye", list(Kind::Logo, {{"lum.dat", "logo left"}, {"ky.dat", "logo right"}})};
-  for (auto& e : list(Kind::Letter, {{"t1.dat", "letter 1"}, {"t2.dat", "letter 2"}, {"t3.dat", "letter 3"},
-                                     {"t4.dat", "letter 4"}, {"t5.dat", "letter 5"},
-                                     {"t7.dat", "eye closed"}, {"t8.dat", "eye open"}}))
-    title.entries.push_back(e);
-  s.push_back(title);
-  Section other{"Panel, set-up and endings",
-                list(Kind::Panel, {{"loga.dat", "panel logo left"}, {"logb.dat", "panel logo right"},
-                                   {"spells.dat", "spell book"}, {"star.dat", "star"},
-                                   {"Askull.dat", "skull"}})};
-  other.entries.push_back({{"death.dat", "death (64x64)", 64, {}}, Kind::Death});
-  s.push_back(other);
+  s.push_back({"Creatures (tile entries 0..25)", from_list(PictureStore::TILE, Kind::Creature, up_to(26))});
+  s.push_back({"Terrain (land 1..8)", from_list(PictureStore::TERRAIN, Kind::Plain, up_to(8))});
+  // The orb as it lies on the board: 11 10 12 above, 14 13 15 below.
+  s.push_back({"Orb (land 10..15; 247 in the owner's entry 247..250) and sparks",
+               join(join(from_list(PictureStore::ORB, Kind::Orb, {1, 0, 2, 4, 3, 5}),
+                         from_list(PictureStore::START, Kind::Occupied, {0})),
+                    from_list(PictureStore::SPARKS, Kind::Plain, {0}))});
+  s.push_back({"Explosion frames", from_list(PictureStore::EXPLOSION, Kind::Plain, up_to(8))});
+  s.push_back({"Pointers (hot spot at 16,16)", from_list(PictureStore::POINTER, Kind::Pointer, up_to(4))});
+  s.push_back({"Title: logo halves, letters, eye",
+               join(from_list(PictureStore::LOGO, Kind::Logo, up_to(2)),
+                    from_list(PictureStore::LETTER, Kind::Letter, up_to(7)))});
+  s.push_back({"Panel, set-up and endings",
+               join(from_list(PictureStore::PANEL, Kind::Panel, up_to(5)),
+                    from_list(PictureStore::DEATH, Kind::Death, {0}))});
   return s;
 }
 
@@ -314,15 +299,6 @@ struct Placed {
 // A sample stretch of board drawn square by square as the board view does.
 void draw_board(Canvas& cv, int x0, int y0, int scale, const std::map<std::string, Picture>& pics) {
   const Palettes& pal = palettes();
-  const char* tiles[26] = {"hat.dat",    "hat3.dat",   "bat.dat",     "behold.dat",  "warrior.dat",
-                           "skelly.dat", "hydra.dat",  "goblin.dat",  "rdrag.dat",   "spec.dat",
-                           "lich.dat",   "gdrag.dat",  "nema.dat",    "lion.dat",    "gnome.dat",
-                           "wolf.dat",   "gryphon.dat", "mantic.dat", "centaur.dat", "eagle.dat",
-                           "giant.dat",  "sala.dat",   "mutant.dat",  "hat2.dat",    "arch.dat",
-                           "ghost.dat"};
-  const char* terrain[8] = {"tree.dat", "wall.dat", "stump.dat", "crater.dat",
-                            "mirk.dat", "grass.dat", "flame.dat", "flame2.dat"};
-  const char* orbs[6] = {"ball.dat", "arm1.dat", "arm2.dat", "arm3.dat", "arm4.dat", "arm5.dat"};
   constexpr int W = 14, H = 4;
   struct Square {
     int land = 0, whose = 255;
@@ -378,15 +354,16 @@ void draw_board(Canvas& cv, int x0, int y0, int scale, const std::map<std::strin
       cv.fill(x0 + px * scale, y0 + py * scale, x0 + (px + 32) * scale - 1, y0 + (py + 32) * scale - 1,
               pal.board[GROUND]);
       if (s.land == 10 && s.side >= 0) {
-        blit(px, py, "start.dat", occupied_orb(PLAYER_COLOURS[s.side], s.whose), false);
+        blit(px, py, picture_file(PictureStore::START, 0), occupied_orb(PLAYER_COLOURS[s.side], s.whose), false);
         continue;
       }
-      if (s.land >= 10) blit(px, py, orbs[s.land - 10], orb(s.whose), false);
-      else if (s.land >= 1) blit(px, py, terrain[s.land - 1], enlarged(0), false);
+      if (s.land >= 10) blit(px, py, picture_file(PictureStore::ORB, s.land - 10), orb(s.whose), false);
+      else if (s.land >= 1) blit(px, py, picture_file(PictureStore::TERRAIN, s.land - 1), enlarged(0), false);
       if (s.side < 0) continue;
       bool mirrored = s.side % 2 == 1;
-      if (s.shade) blit(px, py, tiles[s.picture], shade(), mirrored);
-      else blit(px, py, tiles[s.picture], board_creature(PLAYER_COLOURS[s.side]), mirrored);
+      const char* tile = picture_file(PictureStore::TILE, s.picture);
+      if (s.shade) blit(px, py, tile, shade(), mirrored);
+      else blit(px, py, tile, board_creature(PLAYER_COLOURS[s.side]), mirrored);
     }
   cv.frame(x0 - 1, y0 - 1, x0 + (W * 32 + 1) * scale, y0 + H * 32 * scale, pal.board[15]);
 }
@@ -396,23 +373,24 @@ void draw_title_screen(Canvas& cv, int x0, int y0, const std::map<std::string, P
   const Palettes& pal = palettes();
   cv.fill(x0, y0, x0 + 639, y0 + 339, pal.title[0]);
   auto pic = [&](const std::string& f) -> const Picture& { return pics.at(f); };
-  const char* letters[5] = {"t1.dat", "t2.dat", "t3.dat", "t4.dat", "t5.dat"};
-  for (int i = 0; i < 5; ++i) draw(cv, pic(letters[i]), x0 + 155 + 67 * i, y0 + 100 - 80, 2, enlarged(0), pal.title);
+  for (int i = 0; i < 5; ++i) draw(cv, pic(picture_file(PictureStore::LETTER, i)), x0 + 155 + 67 * i, y0 + 100 - 80, 2, enlarged(0), pal.title);
   cv.fill(x0 + 150, y0 + 168 - 80, x0 + 491, y0 + 171 - 80, pal.title[255]);
   cv.circle(x0 + 320, y0 + 382 - 80 - 150, 45, pal.title[26]);
   cv.circle(x0 + 320, y0 + 382 - 80 - 150, 46, pal.title[23]);
-  draw(cv, pic("t7.dat"), x0 + 290, y0 + 350 - 80 - 150, 2, enlarged(0), pal.title);
+  draw(cv, pic(picture_file(PictureStore::LETTER, 5)), x0 + 290, y0 + 350 - 80 - 150, 2, enlarged(0),
+       pal.title);
   cv.circle(x0 + 320 + 130, y0 + 382 - 80 - 150, 45, pal.title[26]);
   cv.circle(x0 + 320 + 130, y0 + 382 - 80 - 150, 46, pal.title[23]);
-  draw(cv, pic("t8.dat"), x0 + 290 + 130, y0 + 350 - 80 - 150, 2, enlarged(0), pal.title);
+  draw(cv, pic(picture_file(PictureStore::LETTER, 6)), x0 + 290 + 130, y0 + 350 - 80 - 150, 2,
+       enlarged(0), pal.title);
   // The logo at the end of its zoom (size 2), and as the set-up screen shows it.
-  draw(cv, pic("lum.dat"), x0 + 40, y0 + 150, 2, title_logo(), pal.title);
-  draw(cv, pic("ky.dat"), x0 + 40 + 64, y0 + 150, 2, title_logo(), pal.title);
-  draw(cv, pic("lum.dat"), x0 + 40, y0 + 230, 3, enlarged(0), pal.board);
-  draw(cv, pic("ky.dat"), x0 + 40 + 96, y0 + 230, 3, enlarged(0), pal.board);
+  draw(cv, pic(picture_file(PictureStore::LOGO, 0)), x0 + 40, y0 + 150, 2, title_logo(), pal.title);
+  draw(cv, pic(picture_file(PictureStore::LOGO, 1)), x0 + 40 + 64, y0 + 150, 2, title_logo(), pal.title);
+  draw(cv, pic(picture_file(PictureStore::LOGO, 0)), x0 + 40, y0 + 230, 3, enlarged(0), pal.board);
+  draw(cv, pic(picture_file(PictureStore::LOGO, 1)), x0 + 40 + 96, y0 + 230, 3, enlarged(0), pal.board);
   // The panel logo as the panel shows it.
-  draw(cv, pic("loga.dat"), x0 + 500, y0 + 160, 2, enlarged(0), pal.board);
-  draw(cv, pic("logb.dat"), x0 + 564, y0 + 160, 2, enlarged(0), pal.board);
+  draw(cv, pic(picture_file(PictureStore::PANEL, 0)), x0 + 500, y0 + 160, 2, enlarged(0), pal.board);
+  draw(cv, pic(picture_file(PictureStore::PANEL, 1)), x0 + 564, y0 + 160, 2, enlarged(0), pal.board);
 }
 
 }  // namespace

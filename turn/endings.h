@@ -5,10 +5,9 @@
 
 #include <cstdint>
 
-namespace vonde {
+#include "screen/picture_files.h"
 
-// Bytes of the 64 x 64 death picture.
-constexpr int DEATH_PICTURE_BYTES = 64 * 64;
+namespace vonde {
 
 // Reads "Askull.dat" into a new picture block, which the caller owns (delete[]).
 uint8_t* endalloc();
