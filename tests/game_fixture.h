@@ -35,9 +35,8 @@ struct BlankPictures {
 // Runs game_entry on a fresh headless back end and a fresh game state. Events are handed to
 // the game at its idle steps, each once the previous one has been taken; when none is left
 // the run ends with status 99. `watch` sees every idle step.
-class GameTest : public ::testing::Test {
+class GameTest : public FixtureBase<> {
  protected:
-  HeadlessBackend* hb = nullptr;
   std::string printed;
   std::function<void()> watch;
   InputScript events;
@@ -53,25 +52,15 @@ class GameTest : public ::testing::Test {
   void then(std::function<void()> f) { events.then(std::move(f)); }
 
   void SetUp() override {
-    hb = &use_headless();
-    reset_game();
-    launch_options() = LaunchOptions{};
+    FixtureBase::SetUp();
     launch_options().quick = true;
     force_seed(1234);
-    old_dir_ = data_dir();
-    pictures_.reset();
-    pictures_ = std::make_unique<BlankPictures>("game");
-    set_data_dir(pictures_->dir.string());
+    blank_picture_folder("game");
   }
   void TearDown() override {
-    release_pictures();
-    set_data_dir(old_dir_);
-    pictures_.reset();
     events.clear();
     watch = nullptr;
-    clear_forced_seed();
-    launch_options() = LaunchOptions{};
-    reset_game();
+    FixtureBase::TearDown();  // the launch options and the seed go back with the game
   }
 
   int run(const std::vector<std::string>& args = {}) {
@@ -87,9 +76,6 @@ class GameTest : public ::testing::Test {
   }
 
  private:
-  std::string old_dir_;
-  std::unique_ptr<BlankPictures> pictures_;
-
   void step() {
     if (watch) watch();
     if (input_waiting()) return;  // the last event is not taken yet

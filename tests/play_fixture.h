@@ -27,62 +27,24 @@
 
 namespace vonde::test {
 
-class PlayTest : public ::testing::Test {
+class PlayTest : public FixtureBase<WatchedBackend> {
  protected:
-  WatchedBackend* hb = nullptr;
   InputScript events;
 
   void SetUp() override {
-    hb = &use_watched();
-    reset_game();
-    seed_random(1);
+    FixtureBase::SetUp();
     // Blank pointer and panel pictures: neither draws over the board.
-    folder_.open("play");
-    write_blank_pictures(folder_.dir);
+    blank_picture_folder("play");
     make_pointer_and_panel();
     m->unsetbounds();
     make_pictures();
 
-    width = height = 15;
-    players = 2;
-    maxmon = 29;
+    small_board();
     noisy = 1;  // every beep is in the tone log
     pcol[0] = 35;
     pcol[1] = 44;
-    clear_board();
     for (int p = 0; p < PLAYER_SLOTS; ++p) isalive[p] = p < players;
     hb->on_idle = [this] { deliver(); };
-  }
-
-  void TearDown() override {
-    hb->on_idle = nullptr;
-    hb->on_delay = nullptr;
-    hb->on_close = nullptr;
-    drop_pointer_and_panel();
-    release_pictures();
-    folder_.close();
-    reset_game();
-  }
-
-  // Puts a creature of `kind` (255 the wizard) into slot `slot` of player `p` on (x, y),
-  // with the catalogue's statistics; the board and the record agree.
-  monster& put(int p, int slot, uint8_t kind, int x, int y) {
-    create(int8_t(p), int8_t(slot), kind, 1, int8_t(x), int8_t(y));
-    moncounter[p] = int8_t(std::max<int>(moncounter[p], slot + 1));
-    return mon[p][slot];
-  }
-
-  // The creature whose turn it is, with the view centred on it.
-  void turn_of(int p, int slot, int moves_left) {
-    curpla = uint8_t(p);
-    curmon = uint8_t(slot);
-    curx = mon[p][slot].x;
-    cury = mon[p][slot].y;
-    moves = uint8_t(moves_left);
-    cursor = 0;
-    drawmap(int8_t(curx), int8_t(cury));
-    m->putat(240, 240);
-    m->wheremouse();
   }
 
   // A seed after which decide(attack, defend) gives `want` on its first call. The histories
@@ -144,8 +106,6 @@ class PlayTest : public ::testing::Test {
   static uint8_t body_colour(int g) { return uint8_t(100 + g); }
 
  private:
-  DataFolder folder_;
-
   void make_pictures() {
     make_board_pictures();
     sparks = new_picture([](int c, int r) -> uint8_t { return c == r || c == 31 - r ? 14 : 255; });

@@ -92,26 +92,16 @@ TEST(Cycleballs, OnlyThePlayersInTheGameHaveTheirEntrySet) {
 
 // ---- picking squares, with the pointer and the panel in place
 
-class Selection : public ::testing::Test {
+class Selection : public test::FixtureBase<> {
  protected:
   void SetUp() override {
-    hb = &test::fresh_headless();
+    FixtureBase::SetUp();
     // Blank pointer and panel pictures, so that neither object draws over the board.
-    folder.open("selection");
-    test::write_blank_pictures(folder.dir);
+    blank_picture_folder("selection");
     test::make_pointer_and_panel();
     m->unsetbounds();
-    width = height = 20;
-    players = 2;
-    test::clear_board();
+    small_board(20);
     hb->on_idle = [this] { deliver(); };
-  }
-  void TearDown() override {
-    hb->on_idle = nullptr;
-    test::drop_pointer_and_panel();
-    folder.close();
-    terrt[1].reset();
-    reset_game();
   }
 
   // Events handed over one per idle step, each once the last was taken.
@@ -121,8 +111,6 @@ class Selection : public ::testing::Test {
     if (!test::input_waiting()) events.deliver();
   }
 
-  HeadlessBackend* hb = nullptr;
-  test::DataFolder folder;
   test::InputScript events;
 };
 

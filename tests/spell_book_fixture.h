@@ -30,39 +30,24 @@
 
 namespace vonde::test {
 
-class BookTest : public ::testing::Test {
+class BookTest : public FixtureBase<> {
  protected:
-  HeadlessBackend* hb = nullptr;
-
   void SetUp() override {
-    hb = &use_headless();
-    reset_game();
-    seed_random(1);
-    folder_.open("book");
-    write_blank_pictures(folder_.dir);
+    FixtureBase::SetUp();
+    blank_picture_folder("book");
     make_pointer_and_panel();
 
-    width = height = 15;
-    players = 2;
-    maxmon = 29;
+    small_board();
     noisy = 1;  // every beep lands in the tone log
     pcol[0] = 35;
     pcol[1] = 44;
     std::strcpy(pname[0], "Tarsel");
     std::strcpy(pname[1], "Bellomar");
-    clear_board();
     for (int p = 0; p < players; ++p) isalive[p] = 1;
     wizard(0, 7, 7);
     wizard(1, 11, 11);
     turn_of(0, 0);
     hb->on_idle = [this] { deliver(); };
-  }
-
-  void TearDown() override {
-    hb->on_idle = nullptr;
-    drop_pointer_and_panel();
-    folder_.close();
-    reset_game();
   }
 
   static void wizard(int p, int x, int y) { put_wizard(p, x, y); }
@@ -81,18 +66,8 @@ class BookTest : public ::testing::Test {
     c.spellnum = uint8_t(entries.size());
   }
 
-  // The creature whose turn it is, with the view centred on it.
-  static void turn_of(int p, int slot) {
-    curpla = uint8_t(p);
-    curmon = uint8_t(slot);
-    curx = mon[p][slot].x;
-    cury = mon[p][slot].y;
-    moves = mon[p][slot].mmoves;
-    cursor = 0;
-    drawmap(int8_t(curx), int8_t(cury));
-    m->putat(240, 240);
-    m->wheremouse();
-  }
+  // The creature whose turn it is, with all its moves, the view centred on it.
+  static void turn_of(int p, int slot) { FixtureBase::turn_of(p, slot, mon[p][slot].mmoves); }
 
   // --- input, one event per idle step, each once the one before was taken
   void key(int k) { events_.key(k); }
@@ -139,7 +114,6 @@ class BookTest : public ::testing::Test {
 
  private:
   InputScript events_;
-  DataFolder folder_;
   int stalled_ = 0;  // idle steps with the last event not yet taken
 
   void deliver() {

@@ -21,17 +21,12 @@
 
 namespace vonde::test {
 
-class SpellTest : public ::testing::Test {
+class SpellTest : public FixtureBase<WatchedBackend> {
  protected:
   static constexpr uint8_t OUTSIDE = 99;  // marks squares of sq beyond the board
 
-  WatchedBackend* hb = nullptr;
-
   void SetUp() override {
-    hb = &use_watched();
-    reset_game();
-    s.reset();
-    m.reset();
+    FixtureBase::SetUp();
     // Pictures that draw nothing in every store.
     const auto clear = [](int, int) -> uint8_t { return 255; };
     start = new_picture(clear);
@@ -40,14 +35,10 @@ class SpellTest : public ::testing::Test {
     for (auto& e : ball) e = new_picture(clear);
     for (auto& e : terrt) e = new_picture(clear);
     for (auto& e : shroom) e = new_picture(clear);
-    players = 2;
-    width = height = 15;
-    maxmon = 29;
+    small_board();
     for (int x = 0; x < MAX_BOARD; ++x)
-      for (int y = 0; y < MAX_BOARD; ++y) {
-        const bool in = x < width && y < height;
-        sq[x][y] = {in ? uint8_t(0) : OUTSIDE, NOBODY, 0, NOBODY};
-      }
+      for (int y = 0; y < MAX_BOARD; ++y)
+        if (x >= width || y >= height) sq[x][y].land = OUTSIDE;
     seed_random(7);
     wizard(0, 5, 5);
     wizard(1, 10, 10);
@@ -57,10 +48,6 @@ class SpellTest : public ::testing::Test {
     cury = 5;
     moves = 2;
   }
-  void TearDown() override {
-    reset_game();
-  }
-
   static void wizard(int p, int x, int y) { put_wizard(p, x, y); }
 
   // A creature of kind `kind` for player p in the next slot, on (x, y); gives the slot.

@@ -16,11 +16,13 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/game_state.h"
 #include "creatures/catalogue.h"
 #include "program/reset.h"
+#include "screen/board_view.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
@@ -338,6 +340,75 @@ class InputScript {
     std::function<void()> run;
   };
   std::deque<Event> events_;
+};
+
+// What the test fixtures share. Before each test: a fresh game state on a fresh headless back
+// end (a watched one when asked for), with no pointer or panel. After it: the back end's hooks
+// gone, the pointer and the panel dropped, the picture folder removed and the state reset.
+template <class Backend = HeadlessBackend>
+class FixtureBase : public ::testing::Test {
+ protected:
+  Backend* hb = nullptr;
+
+  void SetUp() override {
+    if constexpr (std::is_same_v<Backend, WatchedBackend>)
+      hb = &use_watched();
+    else
+      hb = &use_headless();
+    reset_game();
+    drop_pointer_and_panel();
+  }
+  void TearDown() override {
+    hb->on_idle = nullptr;
+    if constexpr (std::is_same_v<Backend, WatchedBackend>) {
+      hb->on_delay = nullptr;
+      hb->on_close = nullptr;
+    }
+    drop_pointer_and_panel();
+    pictures_.close();
+    reset_game();
+  }
+
+  // A folder of blank pictures (every file of the list) that the game reads until the test
+  // ends.
+  const fs::path& blank_picture_folder(const std::string& tag) {
+    pictures_.open(tag);
+    write_blank_pictures(pictures_.dir);
+    return pictures_.dir;
+  }
+
+  // An empty board of side x side squares for two players, each with the game's 29 slots.
+  static void small_board(int side = 15) {
+    width = height = int8_t(side);
+    players = 2;
+    maxmon = 29;
+    clear_board();
+  }
+
+  // A creature of `kind` (WIZARD the wizard) in slot `slot` of player p on (x, y), with the
+  // catalogue's statistics; the board and the record agree.
+  static monster& put(int p, int slot, uint8_t kind, int x, int y) {
+    create(int8_t(p), int8_t(slot), kind, 1, int8_t(x), int8_t(y));
+    moncounter[p] = int8_t(std::max<int>(moncounter[p], slot + 1));
+    return mon[p][slot];
+  }
+
+  // The creature whose turn it is, with `moves_left`, the view centred on it and the pointer
+  // in the middle of the view.
+  static void turn_of(int p, int slot, int moves_left) {
+    curpla = uint8_t(p);
+    curmon = uint8_t(slot);
+    curx = mon[p][slot].x;
+    cury = mon[p][slot].y;
+    moves = uint8_t(moves_left);
+    cursor = 0;
+    drawmap(int8_t(curx), int8_t(cury));
+    m->putat(240, 240);
+    m->wheremouse();
+  }
+
+ private:
+  DataFolder pictures_;
 };
 
 }  // namespace vonde::test

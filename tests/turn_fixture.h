@@ -67,41 +67,26 @@ inline int count(int l, int t, int r, int b, int c) {
   return n;
 }
 
-class TurnTest : public ::testing::Test {
+class TurnTest : public FixtureBase<> {
  protected:
-  HeadlessBackend* hb = nullptr;
   fs::path dir;
   std::string printed;
 
   void SetUp() override {
-    hb = &fresh_headless();
-    seed_random(1);
-    folder_.open("turn");
-    dir = folder_.dir;
-    write_blank_pictures(dir);
+    FixtureBase::SetUp();
+    dir = blank_picture_folder("turn");
     make_pointer_and_panel();
     m->unsetbounds();
     make_pictures();
 
-    width = height = 15;
-    players = 2;
-    maxmon = 29;
+    small_board();
     const uint8_t colours[PLAYER_SLOTS] = {35, 44, 61, 57};
     const char* names[PLAYER_SLOTS] = {"Ann", "Bob", "Cy", "Dora"};
     for (int p = 0; p < PLAYER_SLOTS; ++p) {
       pcol[p] = colours[p];
       std::strcpy(pname[p], names[p]);
     }
-    clear_board();
     hb->on_idle = [this] { deliver(); };
-  }
-
-  void TearDown() override {
-    hb->on_idle = nullptr;
-    drop_pointer_and_panel();
-    release_pictures();
-    folder_.close();
-    reset_game();
   }
 
   void write(const std::string& name, const std::string& bytes) { write_file(dir / name, bytes); }
@@ -112,12 +97,6 @@ class TurnTest : public ::testing::Test {
     moncounter[p] = std::max<int8_t>(moncounter[p], 1);
     isalive[p] = 1;
     return mon[p][0];
-  }
-  // A creature of `kind` in slot `slot` of player p on (x, y).
-  monster& put(int p, int slot, uint8_t kind, int x, int y) {
-    create(int8_t(p), int8_t(slot), kind, 1, int8_t(x), int8_t(y));
-    moncounter[p] = int8_t(std::max<int>(moncounter[p], slot + 1));
-    return mon[p][slot];
   }
   static void land(int x, int y, uint8_t code, uint8_t whose = NOBODY) {
     sq[x][y].land = code;
@@ -147,7 +126,6 @@ class TurnTest : public ::testing::Test {
 
  private:
   InputScript events_;
-  DataFolder folder_;
 
   void deliver() {
     InputState& in = input();
