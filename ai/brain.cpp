@@ -75,7 +75,8 @@ struct Mind {
     uint8_t kind;
     int difficulty, side;
     for (int i = 0; i < v.book_size; ++i)
-      if (summonsfacts(v.book[i], kind, difficulty, side) || v.book[i] == 42 || v.book[i] == 43)
+      if (summonsfacts(v.book[i], kind, difficulty, side) || v.book[i] == SPELL_CALL_MINIONS ||
+          v.book[i] == SPELL_SUMMON)
         return true;
     return false;
   }
@@ -328,22 +329,24 @@ struct Mind {
         c.value = value;
         c.action = cast(row, s, real);
         c.action.dir = digit;
-      } else if (s == 1 || s == 3 || s == 4) {
-        const int kind = s == 1 ? 3 : s == 3 ? 1 : 2;
+      } else if (s == SPELL_FIREBALL || s == SPELL_MAGIC_ARROW || s == SPELL_PSIONIC_RAY) {
+        const int kind = s == SPELL_FIREBALL ? 3 : s == SPELL_MAGIC_ARROW ? 1 : 2;  // of the shot
         double value;
         const Piece* t = best_shot(me.x, me.y, me.range, kind, value);
         if (!t) continue;
         c.value = value;
         c.action = cast(row, s, true);
         c.action.x = t->x, c.action.y = t->y;
-      } else if (s == 42 || s == 43) {
-        c.value = s == 42 ? 45 : 30;
+      } else if (s == SPELL_CALL_MINIONS || s == SPELL_SUMMON) {
+        c.value = s == SPELL_CALL_MINIONS ? 45 : 30;
         c.action = cast(row, s, true);
-      } else if (!novice && (s == 17 || s == 5 || s == 6) && is_wizard_slot()) {
-        c.value = 8 + threat * (s == 6 ? 90 : 60);
+      } else if (!novice && (s == SPELL_SHIELD || s == SPELL_STRENGTH || s == SPELL_HEROISM) &&
+                 is_wizard_slot()) {
+        c.value = 8 + threat * (s == SPELL_HEROISM ? 90 : 60);
         c.action = cast(row, s, true);
         c.action.x = me.x, c.action.y = me.y;
-      } else if (!novice && s == 14 && focus && range(focus->x, focus->y, me.x, me.y) <= 14) {
+      } else if (!novice && s == SPELL_WEAKNESS && focus &&
+                 range(focus->x, focus->y, me.x, me.y) <= 14) {
         c.value = focus->looks_wizard ? 25 : power_of(*focus) * 0.3;
         c.action = cast(row, s, true);
         c.action.x = focus->x, c.action.y = focus->y;
@@ -605,8 +608,8 @@ std::string describe(const View& v, const Action& a) {
       while (!name.empty() && name.back() == ' ') name.pop_back();
       std::string text = "cast " + name;
       if (!a.real) text += " (illusion)";
-      if (a.spell == 1 || a.spell == 3 || a.spell == 4 || a.spell == 14 ||
-          a.spell == SPELL_TRUE_SIGHT)
+      if (a.spell == SPELL_FIREBALL || a.spell == SPELL_MAGIC_ARROW ||
+          a.spell == SPELL_PSIONIC_RAY || a.spell == SPELL_WEAKNESS || a.spell == SPELL_TRUE_SIGHT)
         text += " at " + name_at(a.x, a.y);
       return text;
     }

@@ -74,11 +74,12 @@ std::vector<Step> plan_of(const View& v, const Action& a) {
       int difficulty, side;
       if (summonsfacts(a.spell, kind, difficulty, side)) {
         out.push_back(key(Prompt::ADJACENT, a.dir));
-      } else if (a.spell == 1 || a.spell == 3 || a.spell == 4) {
+      } else if (a.spell == SPELL_FIREBALL || a.spell == SPELL_MAGIC_ARROW ||
+                 a.spell == SPELL_PSIONIC_RAY) {
         clicks_to(out, Prompt::AIM, me.x, me.y, a.x, a.y);
         out.push_back(key(Prompt::AIM, ' '));
-      } else if (a.spell == 5 || a.spell == 6 || a.spell == 14 || a.spell == 17 ||
-                 a.spell == SPELL_TRUE_SIGHT) {
+      } else if (a.spell == SPELL_STRENGTH || a.spell == SPELL_HEROISM ||
+                 a.spell == SPELL_WEAKNESS || a.spell == SPELL_SHIELD || a.spell == SPELL_TRUE_SIGHT) {
         clicks_to(out, Prompt::SQUARE, me.x, me.y, a.x, a.y);
         out.push_back(key(Prompt::SQUARE, ' '));
       }
