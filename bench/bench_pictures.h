@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
 #include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/system.h"
+#include "screen/pictures.h"
 
 namespace vonde {
 
@@ -54,6 +58,32 @@ inline void draw_board_view(const std::vector<BenchPicture>& pictures) {
     for (int sx = 0; sx < 15; ++sx)
       draw_bench_picture(pictures[(sy * 15 + sx) % pictures.size()], sx * 32, sy * 32,
                          9 + (sx + sy) % 4, ((sx + sy) & 1) != 0);
+}
+
+// A full view of the game's own board with the real pictures, ready for drawmap: terrain under
+// every square, creatures of four players on most.
+inline void set_up_full_board() {
+  use_headless();
+  reset_graphics();
+  reset_game_state();
+  set_data_dir(VONDE_BENCH_DATA_DIR);
+  readingfx();
+  width = height = 15;
+  players = 4;
+  for (int x = 0; x < 15; ++x)
+    for (int y = 0; y < 15; ++y) {
+      square& q = sq[x][y];
+      q.land = uint8_t(1 + (x + 2 * y) % 8);
+      q.whose = uint8_t((x + y) % 4);
+      q.whatside = NOBODY;
+      int slot = 1 + (x * 15 + y) % 28, p = (x + y) % 4;
+      if ((x + y) % 5 != 0) {
+        q.whatside = uint8_t(p);
+        q.whatmonster = uint8_t(slot);
+        mon[p][slot].graphic = uint8_t((x * 7 + y) % 26);
+        mon[p][slot].status = STATUS_REAL;
+      }
+    }
 }
 
 }  // namespace vonde

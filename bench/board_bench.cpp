@@ -75,27 +75,7 @@ BENCHMARK(BM_BoardView225PicturesByRows)->Unit(benchmark::kMicrosecond)->Apply(w
 // The game's own board view: every square with terrain, most of them with a creature of one of
 // four players, drawn by drawmap with the real pictures.
 void BM_DrawmapFullView(benchmark::State& state) {
-  use_headless();
-  reset_graphics();
-  reset_game_state();
-  set_data_dir(VONDE_BENCH_DATA_DIR);
-  readingfx();
-  width = height = 15;
-  players = 4;
-  for (int x = 0; x < 15; ++x)
-    for (int y = 0; y < 15; ++y) {
-      square& q = sq[x][y];
-      q.land = uint8_t(1 + (x + 2 * y) % 8);
-      q.whose = uint8_t((x + y) % 4);
-      q.whatside = NOBODY;
-      int slot = 1 + (x * 15 + y) % 28, p = (x + y) % 4;
-      if ((x + y) % 5 != 0) {
-        q.whatside = uint8_t(p);
-        q.whatmonster = uint8_t(slot);
-        mon[p][slot].graphic = uint8_t((x * 7 + y) % 26);
-        mon[p][slot].status = STATUS_REAL;
-      }
-    }
+  set_up_full_board();
   for (auto _ : state) {
     drawmap(7, 7);
     benchmark::DoNotOptimize(g_screen.pixels.data());

@@ -64,30 +64,9 @@ void against_peer(benchmark::State& state, Subject&& subject, Peer&& peer, bool 
   state.counters["ratio"] = best / best_peer;
 }
 
-// A full view of the game's own board: terrain under every square, creatures of four players
-// on most, as drawmap draws it.
+// The full board of bench_pictures.h, or an error when the pictures are not there.
 bool set_up_board(benchmark::State& state) {
-  use_headless();
-  reset_graphics();
-  reset_game_state();
-  set_data_dir(VONDE_BENCH_DATA_DIR);
-  readingfx();
-  width = height = 15;
-  players = 4;
-  for (int x = 0; x < 15; ++x)
-    for (int y = 0; y < 15; ++y) {
-      square& q = sq[x][y];
-      q.land = uint8_t(1 + (x + 2 * y) % 8);
-      q.whose = uint8_t((x + y) % 4);
-      q.whatside = NOBODY;
-      int slot = 1 + (x * 15 + y) % 28, p = (x + y) % 4;
-      if ((x + y) % 5 != 0) {
-        q.whatside = uint8_t(p);
-        q.whatmonster = uint8_t(slot);
-        mon[p][slot].graphic = uint8_t((x * 7 + y) % 26);
-        mon[p][slot].status = STATUS_REAL;
-      }
-    }
+  set_up_full_board();
   if (bench_pictures().empty()) {
     state.SkipWithError("no pictures in " VONDE_BENCH_DATA_DIR);
     return false;
