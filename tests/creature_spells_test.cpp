@@ -16,19 +16,6 @@ namespace {
 
 class CreatureSpells : public SpellTest {
  protected:
-  // A seed whose first draw of random(n) is not 0.
-  static uint32_t notzero(int n) {
-    for (uint32_t seed = 1;; ++seed) {
-      seed_random(seed);
-      if (random(n) != 0) return seed;
-    }
-  }
-  static uint32_t zero(int n) {
-    for (uint32_t seed = 1;; ++seed) {
-      seed_random(seed);
-      if (random(n) == 0) return seed;
-    }
-  }
   // Makes the creature in slot `slot` of player p the one casting.
   static void castby(int p, int slot) {
     curpla = uint8_t(p);

@@ -85,6 +85,21 @@ class SpellTest : public FixtureBase<WatchedBackend> {
     return false;
   }
 
+  // The first seed whose first random(n) is not 0 (notzero) or is 0 (zero); the generator is
+  // left one draw past that seed.
+  static uint32_t notzero(int n) {
+    for (uint32_t seed = 1;; ++seed) {
+      seed_random(seed);
+      if (random(n) != 0) return seed;
+    }
+  }
+  static uint32_t zero(int n) {
+    for (uint32_t seed = 1;; ++seed) {
+      seed_random(seed);
+      if (random(n) == 0) return seed;
+    }
+  }
+
   // How many draws were made since seed_random(seed): the position at which a freshly seeded
   // generator gives the next two values; -1 when not within `most`.
   static int draws_since(uint32_t seed, int most = 400) {

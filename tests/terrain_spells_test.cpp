@@ -15,12 +15,6 @@ namespace {
 
 class TerrainSpells : public SpellTest {
  protected:
-  static uint32_t notzero(int n) {
-    for (uint32_t seed = 1;; ++seed) {
-      seed_random(seed);
-      if (random(n) != 0) return seed;
-    }
-  }
   // The board as it stands, to compare with afterwards.
   static std::vector<square> board() {
     std::vector<square> v;
