@@ -77,10 +77,10 @@ void set_position(int which) {
   sq[3][3].land = LAND_ORB;
   sq[3][3].whose = 0;
   put_wizard(1, 11, 11);
-  put_creature(1, 11, 5, 4);   // a gold dragon near player 0's wizard
-  put_creature(1, 13, 9, 9);   // a lion
-  put_creature(0, 13, 8, 8);   // player 0's lion, beside the enemy's
-  put_creature(0, 21, 6, 6);   // and an eagle, which flies
+  put_creature(1, KIND_GOLD_DRAGON, 5, 4);  // near player 0's wizard
+  put_creature(1, KIND_LION, 9, 9);
+  put_creature(0, KIND_LION, 8, 8);  // beside the enemy's
+  put_creature(0, KIND_BALD_EAGLE, 6, 6);  // which flies
   (void)which;
 }
 
@@ -122,7 +122,7 @@ TEST_F(ComputerDecides, StrengthsPlayDifferently) {
   put_wizard(0, 5, 5);
   orb(0, 3, 3);
   put_wizard(1, 12, 12);
-  put_creature(1, 7, 8, 5);  // a red dragon
+  put_creature(1, KIND_RED_DRAGON, 8, 5);
   turn_of(0);
   mon[0][0].spellnum = 0;
   for (Seat strength : {Seat::ADEPT, Seat::MASTER}) {
@@ -137,7 +137,7 @@ TEST_F(ComputerDecides, StrengthsPlayDifferently) {
   put_wizard(0, 3, 3);
   orb(0, 3, 3);
   put_wizard(1, 12, 12);
-  put_creature(1, 11, 6, 5);  // a gold dragon
+  put_creature(1, KIND_GOLD_DRAGON, 6, 5);
   turn_of(0);
   mon[0][0].spellnum = 1;
   mon[0][0].spells[0] = SPELL_TRUE_SIGHT;
@@ -163,7 +163,7 @@ TEST_F(ComputerDecides, StrengthsPlayDifferently) {
   put_wizard(0, 3, 3);
   orb(0, 3, 3);
   put_wizard(1, 9, 9);
-  put_creature(0, 13, 8, 9);  // a lion, left of the wizard
+  put_creature(0, KIND_LION, 8, 9);  // left of the wizard
   turn_of(1);
   for (Seat strength : STRENGTHS) {
     a = decision(strength);

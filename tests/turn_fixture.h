@@ -93,7 +93,7 @@ class TurnTest : public FixtureBase<> {
 
   // Player p's wizard on (x, y), alive, the first of its table.
   monster& wizard(int p, int x, int y) {
-    create(int8_t(p), 0, 255, 1, int8_t(x), int8_t(y));
+    create(int8_t(p), 0, WIZARD, 1, int8_t(x), int8_t(y));
     moncounter[p] = std::max<int8_t>(moncounter[p], 1);
     isalive[p] = 1;
     return mon[p][0];
