@@ -85,7 +85,7 @@ TEST_F(Endings, AMissingOrShortPictureEndsWithOneLine) {
       if (death)
         s->decho(0);
       else
-        delete[] endalloc();
+        endalloc();
     });
     EXPECT_EQ(status, 1) << c.file;
     EXPECT_NE(printed.find(c.file), std::string::npos) << printed;

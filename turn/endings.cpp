@@ -270,15 +270,14 @@ void screenmsgs::bargraph(const int16_t* numbers, const char* label, const char*
   mygetch();
 }
 
-uint8_t* endalloc() {
-  // Held until it is filled: a missing file leaves through an exit that unwinds.
+std::unique_ptr<uint8_t[]> endalloc() {
   std::unique_ptr<uint8_t[]> skull(allocate_block(PICTURE_BYTES));
   load_picture("Askull.dat", skull.get());
-  return skull.release();
+  return skull;
 }
 
 void ending() {
-  std::unique_ptr<uint8_t[]> skull(endalloc());
+  const std::unique_ptr<uint8_t[]> skull = endalloc();
   int p = 0;
   while (p < PLAYER_SLOTS - 1 && !isalive[p]) ++p;
   curpla = uint8_t(p);
@@ -328,7 +327,7 @@ void ending() {
 }
 
 void endingtwo() {
-  std::unique_ptr<uint8_t[]> skull(endalloc());
+  const std::unique_ptr<uint8_t[]> skull = endalloc();
   ending_box(330);
   settextstyle(0, 0, 3);
   text(160, 110, "What Lunacy!!");

@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "screen/picture_files.h"
 
 namespace vonde {
 
-// Reads "Askull.dat" into a new picture block, which the caller owns (delete[]).
-uint8_t* endalloc();
+// Reads "Askull.dat" into a new picture block for the caller.
+std::unique_ptr<uint8_t[]> endalloc();
 
 // Exactly one wizard is left: its portrait and army, everybody's kills, the four charts, the
 // skull and the fade; then out with status 0.
