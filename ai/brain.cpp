@@ -1,5 +1,7 @@
 #include "ai/brain.h"
 
+#include "ai/plan.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -88,6 +90,32 @@ struct Mind {
     return false;
   }
 
+  // Beside mirkwoods, which devour between rounds (trees and an orb's centre are safe), or
+  // beside raging fires, which throw sparks.
+  bool hazard(int x, int y) const {
+    const uint8_t here = v.land[x][y];
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        if (!v.on_board(x + dx, y + dy)) continue;
+        const uint8_t land = v.land[x + dx][y + dy];
+        if (land == LAND_MIRKWOODS && here != LAND_TREES && here != LAND_ORB) return true;
+        if (land == LAND_FIRES && here < LAND_ORB) return true;
+      }
+    return false;
+  }
+
+  bool in_wood(const Piece& t) const {
+    const uint8_t land = v.land[t.x][t.y];
+    return (land == LAND_TREES && v.whose[t.x][t.y] != v.me) || land == LAND_MIRKWOODS;
+  }
+
+  bool creature_near(int reach) const {
+    for (int p = 0; p < v.players; ++p)
+      for (const Piece& t : v.pieces[p])
+        if (enemy(t) && !t.looks_wizard && range(t.x, t.y, me.x, me.y) <= reach) return true;
+    return false;
+  }
+
   // An own orb's centre, where the wizard is hard to hurt.
   bool own_orb(int& ox, int& oy) const {
     for (int x = 0; x < v.width; ++x)
@@ -99,8 +127,9 @@ struct Mind {
     return false;
   }
 
-  // What a step of the walker onto (x, y) does: 0 nothing, 1 a move, 2 an attack.
-  int step_kind(int x, int y) const {
+  // What a step of the walker onto (x, y) does: 0 nothing, 1 a move, 2 an attack. `later`:
+  // as it would be with the moves of a whole turn (tall grass wants two).
+  int step_kind(int x, int y, bool later = false) const {
     if (!v.on_board(x, y)) return 0;
     const uint8_t land = v.land[x][y];
     if (fire_land(land) || land == LAND_WALL || land == LAND_MIRKWOODS) return 0;
@@ -111,7 +140,7 @@ struct Mind {
     }
     if (land == LAND_TREES && v.whose[x][y] != v.me) return 0;
     if (o) return o->side != v.me ? 2 : 0;
-    if (land == LAND_GRASS && v.moves <= 1) return 0;
+    if (land == LAND_GRASS && v.moves <= 1 && !later) return 0;
     return 1;
   }
 
@@ -128,7 +157,7 @@ struct Mind {
         const int nx = cx + DX[k], ny = cy + DY[k];
         if (!v.on_board(nx, ny) || d[nx * MAX_BOARD + ny] != FAR) continue;
         const bool start = nx == me.x && ny == me.y;
-        if (!start && step_kind(nx, ny) != 1) continue;
+        if (!start && step_kind(nx, ny, true) != 1) continue;
         d[nx * MAX_BOARD + ny] = d[c] + 1;
         queue[tail++] = nx * MAX_BOARD + ny;
       }
@@ -144,13 +173,17 @@ struct Mind {
     std::array<int, MAX_BOARD * MAX_BOARD> d;
     distances(gx, gy, d);
     int best = d[me.x * MAX_BOARD + me.y], bk = -1;
+    // A wizard keeps out of the mirkwoods' and the fires' reach, until it must go and fight.
+    const bool careful = is_wizard_slot() && !hazard(me.x, me.y) && v.round < LATE_ROUND &&
+                         !only_wizards_left();
     for (int k = 0; k < 8; ++k) {
       const int nx = me.x + DX[k], ny = me.y + DY[k];
       if (!v.on_board(nx, ny) || step_kind(nx, ny) != 1) continue;
+      if (careful && hazard(nx, ny)) continue;
       const int dn = d[nx * MAX_BOARD + ny];
       if (dn < best) best = dn, bk = k;
     }
-    if (bk < 0) {
+    if (bk < 0 && best == FAR) {
       // No way round: the nearest free square by distance, if it comes closer at all.
       int now = range(me.x, me.y, gx, gy);
       for (int k = 0; k < 8; ++k) {
@@ -281,6 +314,368 @@ struct Mind {
     return a;
   }
 
+  // --- the Master's book: terrain, removals, charms, teleports, area spells
+
+  const Piece& home() const { return v.pieces[v.me][0]; }
+
+  // What taking a creature off the board is worth to the player: an enemy's gain, an own loss.
+  // The real enemy wizard (the first one) counts as a wizard, a mirror image as a small thing.
+  double signed_worth(const Piece& t, bool wizards_too) const {
+    if (!t.alive) return 0;
+    double w;
+    if (t.slot == 0) {
+      if (!wizards_too) return 0;
+      w = WIZARD_WORTH;
+    } else {
+      w = t.looks_wizard ? 30 : power_of(t);
+    }
+    return t.side == v.me ? -w : w;
+  }
+
+  // Sight as the aimed spells test it, with the squares already picked for a planting counted
+  // as the wood or wall they will be by then.
+  bool sight_past(int ax, int ay, int bx, int by, const Action& a, int picked) const {
+    if (!in_sight(v, ax, ay, bx, by)) return false;
+    if (picked == 0 || (ax == bx && ay == by)) return true;
+    LineWalk walk(ax, ay, bx, by);
+    for (int i = 0; i < walk.steps - 1; ++i) {
+      walk.step();
+      for (int k = 0; k < picked; ++k)
+        if (walk.square_x() == a.px[k] && walk.square_y() == a.py[k]) return false;
+    }
+    return true;
+  }
+
+  // The worth of moving the alignment by `delta`: the summons left in the book get likelier.
+  double alignment_worth(int delta) const {
+    double gain = 0;
+    const int to = std::clamp(v.alignment + delta, -300, 300);
+    for (int i = 0; i < v.book_size; ++i) {
+      uint8_t kind;
+      int difficulty, side;
+      if (!summonsfacts(v.book[i], kind, difficulty, side) || side == 0) continue;
+      const monster m = kindvalues(kind);
+      Piece k;
+      k.attack = m.attack, k.defend = m.defend, k.moves = m.mmoves ? m.mmoves : 2;
+      gain += power_of(k) * (summons_odds(difficulty, side, to) - summons_odds(difficulty, side, v.alignment));
+    }
+    return gain * 0.5;
+  }
+
+  // A strike that may slip to a neighbouring square: the hit with odds p, else one of the
+  // nine squares around the target.
+  double slipping_strike(int x, int y, double p, bool (Mind::*hit)(const Piece&) const) const {
+    double near = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        if (const Piece* o = v.at(x + dx, y + dy); o && (this->*hit)(*o)) near += signed_worth(*o, false);
+    const Piece* t = v.at(x, y);
+    return p * (t && (this->*hit)(*t) ? signed_worth(*t, false) : 0) + (1 - p) * near / 9;
+  }
+  bool any_creature(const Piece& t) const { return t.alive && v.land[t.x][t.y] < LAND_ORB; }
+  bool good_one(const Piece& t) const { return any_creature(t) && t.alignment == 1; }
+  bool evil_one(const Piece& t) const { return any_creature(t) && t.alignment == -1; }
+
+  // Blast, Curse or Bless at the enemy creature where it is worth the most.
+  Choice removal(int row, int s) const {
+    Choice best;
+    for (int p = 0; p < v.players; ++p)
+      for (const Piece& t : v.pieces[p]) {
+        if (!enemy(t) || t.slot == 0) continue;
+        double value;
+        if (s == SPELL_BLAST) value = slipping_strike(t.x, t.y, blow_odds(7, t.defend), &Mind::any_creature);
+        else if (s == SPELL_CURSE) value = slipping_strike(t.x, t.y, 0.75, &Mind::good_one);
+        else value = slipping_strike(t.x, t.y, 0.75, &Mind::evil_one);
+        if (value > best.value) {
+          best.value = value;
+          best.action = cast(row, s, true);
+          best.action.x = t.x, best.action.y = t.y;
+        }
+      }
+    if (best.value > 0 && s != SPELL_BLAST) best.value += alignment_worth(s == SPELL_CURSE ? -10 : 10);
+    return best;
+  }
+
+  // Charm: the strongest enemy creature in sight changes sides four times in five.
+  Choice charm(int row) const {
+    Choice best;
+    for (int p = 0; p < v.players; ++p)
+      for (const Piece& t : v.pieces[p]) {
+        // Retainers and archers are too loyal to be charmed.
+        if (!enemy(t) || t.slot == 0 || t.id == KIND_LOYAL_RETAINER || t.id == KIND_ARCHER) continue;
+        if (!in_sight(v, me.x, me.y, t.x, t.y)) continue;
+        const double value = 0.8 * 2 * signed_worth(t, false) * (strength == Seat::MASTER ? 1 : 0);
+        if (value > best.value) {
+          best.value = value;
+          best.action = cast(row, SPELL_CHARM, true);
+          best.action.x = t.x, best.action.y = t.y;
+        }
+      }
+    return best;
+  }
+
+  // Clone: a copy of the strongest creature on the board, three times in four.
+  Choice clone(int row) const {
+    Choice best;
+    for (int p = 0; p < v.players; ++p)
+      for (const Piece& t : v.pieces[p]) {
+        if (!t.alive || t.slot == 0 || t.looks_wizard) continue;
+        bool room = false;
+        for (int dx = -2; dx <= 2 && !room; ++dx)
+          for (int dy = -2; dy <= 2 && !room; ++dy)
+            room = v.on_board(t.x + dx, t.y + dy) && !v.at(t.x + dx, t.y + dy);
+        if (!room) continue;
+        const double value = 0.75 * power_of(t) * 0.8;
+        if (value > best.value) {
+          best.value = value;
+          best.action = cast(row, SPELL_CLONE, true);
+          best.action.x = t.x, best.action.y = t.y;
+        }
+      }
+    return best;
+  }
+
+  // Raise dead: an own shade stands up again.
+  Choice raise(int row) const {
+    Choice best;
+    for (const Piece& t : v.pieces[v.me])
+      if (t.shade && power_of(t) * 0.8 > best.value) {
+        best.value = power_of(t) * 0.8;
+        best.action = cast(row, SPELL_RAISE_DEAD, true);
+        best.action.x = t.x, best.action.y = t.y;
+      }
+    return best;
+  }
+
+  // A square a teleported creature may go to.
+  bool free_ground(int x, int y) const {
+    if (!v.on_board(x, y) || v.at(x, y)) return false;
+    const uint8_t land = v.land[x][y];
+    if (is_fire(land) || land == LAND_WALL || land == LAND_MIRKWOODS) return false;
+    if (land == LAND_TREES && v.whose[x][y] != v.me) return false;
+    return land != LAND_ORB || v.whose[x][y] == v.me;
+  }
+
+  // Teleport: the wizard away from danger, or a strong creature beside the enemy wizard to
+  // strike it this very turn.
+  Choice teleport(int row, const Piece* focus) const {
+    Choice best;
+    if (!is_wizard_slot()) return best;
+    auto take = [&](double value, const Piece& who, int x, int y) {
+      if (value <= best.value) return;
+      best.value = value;
+      best.action = cast(row, SPELL_TELEPORT, true);
+      best.action.x = who.x, best.action.y = who.y;
+      best.action.x2 = x, best.action.y2 = y;
+    };
+    const double now = danger(me.x, me.y, me.defend);
+    if (now > 0.25) {
+      for (int x = 0; x < v.width; ++x)
+        for (int y = 0; y < v.height; ++y)
+          if (free_ground(x, y)) take((now - danger(x, y, me.defend)) * WIZARD_WORTH * 0.8, me, x, y);
+    }
+    if (focus && focus->alive && focus->slot == 0)
+      for (const Piece& c : v.pieces[v.me]) {
+        if (!c.alive || c.slot <= v.slot || c.looks_wizard || c.attack < 4) continue;
+        if (steps(c.x, c.y, focus->x, focus->y) <= c.moves) continue;  // it gets there anyway
+        const double odds = blow_odds(c.attack, focus->defend + (v.land[focus->x][focus->y] == LAND_ORB ? ORB_DEFENCE : 0));
+        for (int k = 0; k < 8; ++k) {
+          const int x = focus->x + DX[k], y = focus->y + DY[k];
+          if (free_ground(x, y) && v.land[x][y] != LAND_ORB) take(odds * WIZARD_WORTH * 0.6, c, x, y);
+        }
+      }
+    return best;
+  }
+
+  // The enemy walkers that could come at the wizard soon, and how likely they are to kill it.
+  double walkers_threat() const {
+    const Piece& h = home();
+    const int d = h.defend + (v.land[h.x][h.y] == LAND_ORB ? ORB_DEFENCE : 0);
+    double safe = 1;
+    for (int p = 0; p < v.players; ++p)
+      for (const Piece& t : v.pieces[p])
+        if (enemy(t) && !t.fly && t.moves && steps(t.x, t.y, h.x, h.y) <= t.moves + 3)
+          safe *= 1 - blow_odds(t.attack, d);
+    return 1 - safe;
+  }
+
+  // Walls or trees on the free squares round the wizard, those toward the enemies first.
+  Choice block(int row, int s) const {
+    Choice best;
+    if (!is_wizard_slot()) return best;
+    const double threat = walkers_threat();
+    if (threat < 0.1) return best;
+    Action a = cast(row, s, true);
+    struct Spot { int x, y, d; };
+    Spot spots[8];
+    int n = 0, open = 0;
+    for (int k = 0; k < 8; ++k) {
+      const int x = me.x + DX[k], y = me.y + DY[k];
+      if (!v.on_board(x, y)) continue;
+      const uint8_t land = v.land[x][y];
+      if (land == LAND_WALL || land == LAND_MIRKWOODS || is_fire(land)) continue;
+      ++open;
+      if (land >= LAND_ORB || v.at(x, y)) continue;  // an orb refuses plantings
+      const Piece* t = nearest_enemy();
+      spots[n++] = {x, y, t ? (x - t->x) * (x - t->x) + (y - t->y) * (y - t->y) : 0};
+    }
+    // Walls leave the wizard two ways out, so that it is never shut in for good.
+    if (s == SPELL_CREATE_WALLS) n = std::min(n, open - 2);
+    if (n <= 0) return best;
+    for (int i = 1; i < n; ++i)  // nearest the enemy first
+      for (int j = i; j > 0 && spots[j].d < spots[j - 1].d; --j) std::swap(spots[j], spots[j - 1]);
+    for (int i = 0; i < 6; ++i) a.px[i] = int8_t(spots[std::min(i, n - 1)].x), a.py[i] = int8_t(spots[std::min(i, n - 1)].y);
+    const double shut = double(std::min(n, 6)) / open;
+    best.value = threat * shut * WIZARD_WORTH * (s == SPELL_CREATE_WALLS ? 0.5 : 0.25);
+    if (s == SPELL_CREATE_TREES) best.value += alignment_worth(30);
+    best.action = a;
+    return best;
+  }
+
+  // Mirkwood where enemies stand and around them: it devours them from the next round on.
+  Choice mirkwood(int row) const {
+    Choice best;
+    Action a = cast(row, SPELL_CREATE_MIRKWOOD, true);
+    double total = 0;
+    int picked = 0;
+    while (picked < 6) {
+      double bv = 0;
+      int bx = -1, by = -1;
+      for (int x = std::max(0, me.x - 6); x <= std::min(v.width - 1, me.x + 6); ++x)
+        for (int y = std::max(0, me.y - 6); y <= std::min(v.height - 1, me.y + 6); ++y) {
+          const uint8_t land = v.land[x][y];
+          if (land >= LAND_ORB || land == LAND_MIRKWOODS || land == LAND_WALL) continue;
+          if (range(x, y, me.x, me.y) > 6) continue;
+          bool taken = false;
+          for (int k = 0; k < picked; ++k) taken |= a.px[k] == x && a.py[k] == y;
+          if (taken) continue;
+          double value = 0;
+          for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+              const Piece* o = v.at(x + dx, y + dy);
+              if (!o || !o->alive || v.land[o->x][o->y] == LAND_TREES || v.land[o->x][o->y] == LAND_ORB) continue;
+              // A wizard keeps its place; a creature most likely walks on.
+              value += signed_worth(*o, true) * blow_odds(3, o->defend) * (o->slot == 0 ? 0.5 : 0.15);
+            }
+          if (value > bv && sight_past(x, y, me.x, me.y, a, picked)) bv = value, bx = x, by = y;
+        }
+      if (bx < 0) break;
+      a.px[picked] = int8_t(bx), a.py[picked] = int8_t(by);
+      total += bv;
+      ++picked;
+    }
+    if (picked == 0) return best;
+    for (int i = picked; i < 6; ++i) a.px[i] = a.px[picked - 1], a.py[i] = a.py[picked - 1];
+    best.value = total + alignment_worth(-30);
+    best.action = a;
+    return best;
+  }
+
+  // Create forest round the wizard: cover from shots, and a better side for good summons.
+  Choice forest(int row) const {
+    Choice best;
+    if (!is_wizard_slot()) return best;
+    best.value = alignment_worth(40) + 10 * danger(me.x, me.y, me.defend);
+    best.action = cast(row, SPELL_CREATE_FOREST, true);
+    best.action.x = me.x, best.action.y = me.y;
+    return best;
+  }
+
+  // Swarm (round the caster, wizards too), Mana storm (wider, wizards spared), Earthquake
+  // (round a square within four, one in two) and Shockwave (a line of eight).
+  Choice area(int row, int s) const {
+    Choice best;
+    auto sum = [&](int x0, int y0, int r, double p, bool wizards) {
+      double value = 0;
+      for (int x = x0 - r; x <= x0 + r; ++x)
+        for (int y = y0 - r; y <= y0 + r; ++y) {
+          if (x == me.x && y == me.y) continue;
+          if (const Piece* o = v.at(x, y); o && o->alive)
+            value += signed_worth(*o, wizards) * (p < 0 ? blow_odds(6, o->defend) : p) *
+                     (s == SPELL_EARTHQUAKE && v.land[x][y] >= LAND_ORB ? 0 : 1);
+        }
+      return value;
+    };
+    Action a = cast(row, s, true);
+    if (s == SPELL_SWARM) best.value = sum(me.x, me.y, 1, -1, true);
+    if (s == SPELL_MANA_STORM) best.value = sum(me.x, me.y, 3, -1, false);
+    if (s == SPELL_SWARM || s == SPELL_MANA_STORM) {
+      best.action = a;
+      return best;
+    }
+    for (int x = std::max(0, me.x - 8); x <= std::min(v.width - 1, me.x + 8); ++x)
+      for (int y = std::max(0, me.y - 8); y <= std::min(v.height - 1, me.y + 8); ++y) {
+        if (x == me.x && y == me.y) continue;
+        double value = 0;
+        if (s == SPELL_EARTHQUAKE) {
+          if (range(x, y, me.x, me.y) > 4) continue;
+          value = sum(x, y, 2, 0.5, false);
+        } else {
+          if (range(x, y, me.x, me.y) > 8) continue;
+          LineWalk walk(me.x, me.y, x, y);
+          for (int i = 0; i < walk.steps; ++i) {
+            walk.step();
+            const int wx = walk.square_x(), wy = walk.square_y();
+            if (!v.on_board(wx, wy) || v.land[wx][wy] >= LAND_ORB) continue;
+            if (const Piece* o = v.at(wx, wy)) value += signed_worth(*o, false);
+          }
+        }
+        if (value > best.value) {
+          best.value = value;
+          best.action = a;
+          best.action.x = x, best.action.y = y;
+        }
+      }
+    return best;
+  }
+
+  // Spells a creature can use as well as the wizard, wherever it stands.
+  static bool gift_fits(int s) {
+    uint8_t kind;
+    int difficulty, side;
+    return summonsfacts(s, kind, difficulty, side) || s == SPELL_CALL_MINIONS || s == SPELL_SUMMON ||
+           s == SPELL_BLAST || s == SPELL_CURSE || s == SPELL_BLESS || s == SPELL_CHARM ||
+           s == SPELL_CLONE;
+  }
+
+  // Gift: the best other spell of the book copied into an own creature's, to be cast again.
+  Choice gift(int row, double best_other, int best_row) const {
+    Choice best;
+    if (best_row < 0 || best_other <= 0) return best;
+    for (const Piece& c : v.pieces[v.me]) {
+      if (!c.alive || c.slot == 0 || c.looks_wizard || c.slot <= v.slot) continue;
+      best.value = best_other * 0.5;
+      best.action = cast(row, SPELL_GIFT, true);
+      best.action.x = c.x, best.action.y = c.y;
+      best.action.given = best_row;
+      break;
+    }
+    return best;
+  }
+
+  // The Master's choice for a spell no other strength casts; nothing for the rest.
+  Choice master_spell(int row, int s, const Piece* focus) const {
+    switch (s) {
+      case SPELL_BLAST:
+      case SPELL_CURSE:
+      case SPELL_BLESS: return removal(row, s);
+      case SPELL_CHARM: return charm(row);
+      case SPELL_CLONE: return clone(row);
+      case SPELL_RAISE_DEAD: return raise(row);
+      case SPELL_TELEPORT: return teleport(row, focus);
+      case SPELL_CREATE_WALLS:
+      case SPELL_CREATE_TREES: return block(row, s);
+      case SPELL_CREATE_MIRKWOOD: return mirkwood(row);
+      case SPELL_CREATE_FOREST: return forest(row);
+      case SPELL_SWARM:
+      case SPELL_MANA_STORM:
+      case SPELL_EARTHQUAKE:
+      case SPELL_SHOCKWAVE: return area(row, s);
+      default: return {};
+    }
+  }
+
+
   // The most suspicious enemy creature in view of the caster, and what unmasking it is worth.
   const Piece* suspect(double& value) const {
     const Piece* best = nullptr;
@@ -306,6 +701,7 @@ struct Mind {
     const bool novice = strength == Seat::NOVICE;
     const int gx = focus ? focus->x : me.x, gy = focus ? focus->y : me.y;
     const double threat = danger(me.x, me.y, me.defend);
+    int gift_row = -1;
     for (int row = 0; row < v.book_size; ++row) {
       const int s = v.book[row];
       Choice c;
@@ -357,12 +753,23 @@ struct Mind {
         c.value = value;
         c.action = cast(row, s, true);
         c.action.x = t->x, c.action.y = t->y;
+      } else if (strength == Seat::MASTER && s == SPELL_GIFT) {
+        gift_row = row;
+        continue;
+      } else if (strength == Seat::MASTER) {
+        c = master_spell(row, s, focus);
       } else {
         continue;
       }
       // The novice takes the first spell it can use, the others the one worth the most.
       if (novice && c.value > 0) return c;
       if (c.value > best.value) best = c;
+    }
+    // A gift of the best spell to a creature yet to move: it casts the copy this turn and the
+    // book keeps the spell for another.
+    if (gift_row >= 0 && best.value > 20 && gift_fits(best.action.spell)) {
+      const Choice g = gift(gift_row, best.value, best.action.row);
+      if (g.value > 0) best = g;
     }
     return best;
   }
@@ -436,9 +843,10 @@ struct Mind {
         return a;
       }
     }
+    // An enemy beside it is struck, or the wood it stands in hacked at.
     for (int k = 0; k < 8; ++k) {
       const Piece* o = v.at(me.x + DX[k], me.y + DY[k]);
-      if (o && enemy(*o) && step_kind(o->x, o->y) == 2) return walk(DX[k], DY[k]);
+      if (o && enemy(*o) && (step_kind(o->x, o->y) == 2 || in_wood(*o))) return walk(DX[k], DY[k]);
     }
     // The wizard stays where it stands, now and then wandering out toward the enemy;
     // everything else goes for the nearest enemy.
@@ -464,6 +872,9 @@ struct Mind {
     if (!novice_seat() && !summons_left() && (only_wizards_left() || v.round >= LATE_ROUND)) {
       const Piece* t = nearest_enemy();
       if (t && step_toward(t->x, t->y, a)) return a;
+      // No step brings it nearer now (tall grass wants two moves): it waits rather than
+      // turning back home, or it would walk to and fro for ever.
+      if (t) return end();
     }
     if (v.land[me.x][me.y] == LAND_ORB) return end();
     int ox, oy;
@@ -511,9 +922,7 @@ struct Mind {
       const int x = me.x + DX[k], y = me.y + DY[k];
       const Piece* o = v.at(x, y);
       if (!o || !enemy(*o) || !can_harm(*o)) continue;
-      const bool wood = (v.land[x][y] == LAND_TREES && v.whose[x][y] != v.me) ||
-                        v.land[x][y] == LAND_MIRKWOODS;
-      if (!wood) continue;
+      if (!in_wood(*o)) continue;
       const double value = blow_odds(me.attack, v.land[x][y] == LAND_TREES ? 1 : 2) * worth(*o) / 2;
       if (value > best) best = value, a = walk(DX[k], DY[k]);
     }
@@ -608,8 +1017,9 @@ std::string describe(const View& v, const Action& a) {
       while (!name.empty() && name.back() == ' ') name.pop_back();
       std::string text = "cast " + name;
       if (!a.real) text += " (illusion)";
-      if (a.spell == SPELL_FIREBALL || a.spell == SPELL_MAGIC_ARROW ||
-          a.spell == SPELL_PSIONIC_RAY || a.spell == SPELL_WEAKNESS || a.spell == SPELL_TRUE_SIGHT)
+      const Target how = target_of(a.spell);
+      if (how == Target::TWO_SQUARES) text += " " + name_at(a.x, a.y) + " to " + name_at(a.x2, a.y2);
+      else if (how == Target::AIM || how == Target::SQUARE || how == Target::ROW_AND_SQUARE)
         text += " at " + name_at(a.x, a.y);
       return text;
     }

@@ -2,6 +2,7 @@
 // creature whose turn it is.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,9 @@ struct Action {
   int spell = 0, row = 0;
   bool real = true;  // CAST: the left button
   int dir = 0;       // CAST of a summons: the keypad digit of the square beside the caster
+  int x2 = 0, y2 = 0;  // CAST of Teleport: where the creature on (x, y) goes
+  int given = -1;      // CAST of Gift: the book's row of the spell given to the creature on (x, y)
+  std::array<int8_t, 6> px{}, py{};  // CAST of a planting: its six squares
 
   bool operator==(const Action&) const = default;
 };

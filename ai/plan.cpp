@@ -5,6 +5,7 @@
 #include "spells/spell_book.h"
 #include "spells/spell_effects.h"
 #include "spells/spell_list.h"
+#include "spells/spell_numbers.h"
 
 namespace vonde::ai {
 
@@ -22,6 +23,40 @@ Step key(Prompt expect, int k) {
 }
 
 }  // namespace
+
+Target target_of(int spell) {
+  uint8_t kind;
+  int difficulty, side;
+  if (summonsfacts(spell, kind, difficulty, side)) return Target::ADJACENT;
+  switch (spell) {
+    case SPELL_FIREBALL:
+    case SPELL_MAGIC_ARROW:
+    case SPELL_PSIONIC_RAY: return Target::AIM;
+    case SPELL_STRENGTH:
+    case SPELL_HEROISM:
+    case SPELL_RAISE_DEAD:
+    case SPELL_CREATE_FOREST:
+    case SPELL_BLAST:
+    case SPELL_CHARM:
+    case SPELL_WEAKNESS:
+    case SPELL_HASTE:
+    case SPELL_FLY:
+    case SPELL_SHIELD:
+    case SPELL_SHOCKWAVE:
+    case SPELL_CLONE:
+    case SPELL_EARTHQUAKE:
+    case SPELL_CURSE:
+    case SPELL_BLESS:
+    case SPELL_TRUE_SIGHT: return Target::SQUARE;
+    case SPELL_CREATE_TREES:
+    case SPELL_CREATE_WALLS:
+    case SPELL_CREATE_GRASS:
+    case SPELL_CREATE_MIRKWOOD: return Target::SIX_SQUARES;
+    case SPELL_TELEPORT: return Target::TWO_SQUARES;
+    case SPELL_GIFT: return Target::ROW_AND_SQUARE;
+    default: return Target::NONE;
+  }
+}
 
 void clicks_to(std::vector<Step>& out, Prompt expect, int cx, int cy, int tx, int ty) {
   while (cx != tx || cy != ty) {
@@ -70,18 +105,37 @@ std::vector<Step> plan_of(const View& v, const Action& a) {
       Step press = move;
       press.kind = a.real ? Step::CLICK : Step::RCLICK;
       out.push_back(press);
-      uint8_t kind;
-      int difficulty, side;
-      if (summonsfacts(a.spell, kind, difficulty, side)) {
-        out.push_back(key(Prompt::ADJACENT, a.dir));
-      } else if (a.spell == SPELL_FIREBALL || a.spell == SPELL_MAGIC_ARROW ||
-                 a.spell == SPELL_PSIONIC_RAY) {
-        clicks_to(out, Prompt::AIM, me.x, me.y, a.x, a.y);
-        out.push_back(key(Prompt::AIM, ' '));
-      } else if (a.spell == SPELL_STRENGTH || a.spell == SPELL_HEROISM ||
-                 a.spell == SPELL_WEAKNESS || a.spell == SPELL_SHIELD || a.spell == SPELL_TRUE_SIGHT) {
-        clicks_to(out, Prompt::SQUARE, me.x, me.y, a.x, a.y);
+      // A square chosen with clicks that count from (fx, fy), then a key.
+      auto square = [&out](int fx, int fy, int tx, int ty) {
+        clicks_to(out, Prompt::SQUARE, fx, fy, tx, ty);
         out.push_back(key(Prompt::SQUARE, ' '));
+      };
+      switch (target_of(a.spell)) {
+        case Target::ADJACENT: out.push_back(key(Prompt::ADJACENT, a.dir)); break;
+        case Target::AIM:
+          clicks_to(out, Prompt::AIM, me.x, me.y, a.x, a.y);
+          out.push_back(key(Prompt::AIM, ' '));
+          break;
+        case Target::SQUARE: square(me.x, me.y, a.x, a.y); break;
+        case Target::SIX_SQUARES:
+          // Each choice after a planting starts from the caster again.
+          for (size_t i = 0; i < a.px.size(); ++i) square(me.x, me.y, a.px[i], a.py[i]);
+          break;
+        case Target::TWO_SQUARES:
+          // "To where?" counts from the creature chosen first.
+          square(me.x, me.y, a.x, a.y);
+          square(a.x, a.y, a.x2, a.y2);
+          break;
+        case Target::ROW_AND_SQUARE: {
+          Step row = move;
+          row.y = list_top(v.book_size) + ROW * a.given + ROW / 2;
+          out.push_back(row);
+          row.kind = Step::CLICK;
+          out.push_back(row);
+          square(me.x, me.y, a.x, a.y);
+          break;
+        }
+        case Target::NONE: break;
       }
       break;
     }

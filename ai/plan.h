@@ -16,6 +16,18 @@ struct Step {
   int x = 0, y = 0;  // screen pixels
 };
 
+// How a spell's target is chosen once the book is clicked.
+enum class Target : uint8_t {
+  NONE,            // none: the spell works at once
+  ADJACENT,        // a keypad direction beside the caster (the summons)
+  AIM,             // aimed like a shot (the missiles)
+  SQUARE,          // one square, chosen with clicks and a key
+  SIX_SQUARES,     // six squares, each chosen from the caster (the plantings)
+  TWO_SQUARES,     // a creature, then where it goes, chosen from it (Teleport)
+  ROW_AND_SQUARE,  // a row of the book, then a creature (Gift)
+};
+Target target_of(int spell);
+
 std::vector<Step> plan_of(const View& v, const Action& a);
 
 // Clicks that bring the view from centre (cx, cy) to the square (tx, ty), seven squares at

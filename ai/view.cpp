@@ -56,6 +56,7 @@ void look(View& v) {
       k.range = c.range;
       k.fly = c.fly;
       k.immunities = c.immunities;
+      k.alignment = c.alignment;
     }
 }
 

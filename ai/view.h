@@ -18,6 +18,7 @@ struct Piece {
   uint8_t side = 0, slot = 0, id = 0, x = 0, y = 0;
   uint8_t moves = 0, attack = 0, defend = 0, shots = 0, fire = 0, range = 0, fly = 0;
   uint8_t immunities = 0;
+  int8_t alignment = 0;  // its kind's side, as the book shows it: -1 evil, 1 good
 };
 
 struct View {

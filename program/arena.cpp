@@ -158,6 +158,7 @@ int run_arena(const LaunchOptions& o, std::string& out) {
   std::vector<Tally> tally(kinds.size());
   long rounds = 0;
   int played = 0, stopped = 0, broken = 0, longest = 0;
+  std::string stopped_seeds;
   const int n = int(o.arena.size());
   for (int i = 0; i < o.games; ++i) {
     ArenaGame g;
@@ -168,7 +169,10 @@ int run_arena(const LaunchOptions& o, std::string& out) {
     ++played;
     rounds += g.rounds;
     longest = std::max(longest, g.rounds);
-    if (g.stopped) ++stopped;
+    if (g.stopped) {
+      ++stopped;
+      stopped_seeds += format(" %u", unsigned((o.seed ? *o.seed : DEFAULT_BASE_SEED) + uint32_t(i)));
+    }
     // A strength seated more than once counts once a game: a win if one of its seats won.
     for (size_t k = 0; k < kinds.size(); ++k) {
       bool in = false, won = false;
@@ -214,6 +218,7 @@ int run_arena(const LaunchOptions& o, std::string& out) {
   }
   out += format("rounds per game: %.1f on average, %d at most; %d stopped (round %d or stuck)\n",
                 played ? double(rounds) / played : 0.0, longest, stopped, ARENA_ROUND_LIMIT);
+  if (stopped) out += "stopped games' seeds:" + stopped_seeds + "\n";
   if (broken) out += format("%d games gave no result\n", broken);
   return broken ? 1 : 0;
 }

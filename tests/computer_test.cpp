@@ -3,7 +3,9 @@
 // to the same end.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "ai/plan.h"
 #include "ai/view.h"
 #include "core/random.h"
+#include "core/shared.h"
 #include "core/seats.h"
 #include "game_fixture.h"
 #include "platform/input_source.h"
@@ -70,6 +73,7 @@ class ComputerDecides : public ::testing::Test {
 struct Position {
   const char* what;
   int slot;  // player 0's creature whose turn it is
+  std::vector<uint8_t> book = {};  // the wizard's own, when given
 };
 
 void set_position(int which) {
@@ -85,14 +89,28 @@ void set_position(int which) {
 }
 
 TEST_F(ComputerDecides, NeverFromIllusionsOtherBooksOrTheGamesDraws) {
-  const Position positions[] = {{"the wizard", 0}, {"a lion", 1}, {"an eagle", 2}};
+  const Position positions[] = {
+      {"the wizard", 0},
+      {"a lion", 1},
+      {"an eagle", 2},
+      {"the wizard with terrain, charms and strikes", 0,
+       {SPELL_CREATE_WALLS, SPELL_CHARM, SPELL_CREATE_MIRKWOOD, SPELL_TELEPORT, SPELL_CURSE,
+        SPELL_BLAST, SPELL_GIFT, SPELL_CREATE_TREES, SPELL_CLONE, SPELL_SHOCKWAVE,
+        SPELL_EARTHQUAKE, SPELL_MANA_STORM, SPELL_SWARM, SPELL_BLESS, SPELL_CREATE_FOREST}},
+  };
   for (const Position& pos : positions)
     for (Seat strength : STRENGTHS) {
       SetUp();
       set_position(0);
+      if (!pos.book.empty()) {
+        mon[0][0].spellnum = uint8_t(pos.book.size());
+        std::copy(pos.book.begin(), pos.book.end(), mon[0][0].spells);
+      }
       turn_of(pos.slot);
       const std::string where = std::string(pos.what) + ", " + seat_name(strength);
       const ai::Action first = decision(strength);
+      // The Master has a spell of that book worth casting there.
+      if (!pos.book.empty() && strength == Seat::MASTER) EXPECT_EQ(first.kind, ai::Action::CAST) << where;
 
       // The enemy's dragon and lion: real, then illusions, then real again.
       for (int slot : {1, 2}) {
@@ -172,6 +190,96 @@ TEST_F(ComputerDecides, StrengthsPlayDifferently) {
   }
 }
 
+// The Master's whole book: each spell where it pays, through the squares the rules accept.
+TEST_F(ComputerDecides, TheMasterUsesItsWholeBook) {
+  struct Case {
+    const char* what;
+    uint8_t spell;
+    std::function<void()> position;
+    std::function<void(const ai::Action&)> check;
+  };
+  const Case cases[] = {
+      {"walls against a lion coming at the wizard, two ways left open", SPELL_CREATE_WALLS,
+       [] {
+         put_wizard(0, 3, 3);
+         put_creature(1, 13, 7, 3);  // a lion
+       },
+       [](const ai::Action& a) {
+         EXPECT_EQ(std::make_pair(int(a.px[0]), int(a.py[0])), std::make_pair(4, 3));
+         std::set<std::pair<int, int>> walls;
+         for (size_t i = 0; i < a.px.size(); ++i) {
+           EXPECT_EQ(std::max(std::abs(a.px[i] - 3), std::abs(a.py[i] - 3)), 1);
+           walls.insert({a.px[i], a.py[i]});
+         }
+         EXPECT_EQ(walls.size(), 6u);
+       }},
+      {"mirkwood round an enemy wizard off its orb", SPELL_CREATE_MIRKWOOD,
+       [] { put_wizard(0, 3, 3); },
+       [](const ai::Action& a) {
+         for (size_t i = 0; i < a.px.size(); ++i) {
+           EXPECT_LE(std::max(std::abs(a.px[i] - 8), std::abs(a.py[i] - 8)), 1);
+           EXPECT_LE(range(a.px[i], a.py[i], 3, 3), 6);
+         }
+       }},
+      {"charm on the gold dragon in sight", SPELL_CHARM,
+       [] {
+         put_wizard(0, 3, 3);
+         put_creature(1, 11, 8, 3);
+       },
+       [](const ai::Action& a) { EXPECT_EQ(std::make_pair(a.x, a.y), std::make_pair(8, 3)); }},
+      {"curse on a good lion", SPELL_CURSE,
+       [] {
+         put_wizard(0, 3, 3);
+         put_creature(1, 13, 10, 6);
+       },
+       [](const ai::Action& a) { EXPECT_EQ(std::make_pair(a.x, a.y), std::make_pair(10, 6)); }},
+      {"blast at a red dragon", SPELL_BLAST,
+       [] {
+         put_wizard(0, 3, 3);
+         put_creature(1, 7, 10, 6);
+       },
+       [](const ai::Action& a) { EXPECT_EQ(std::make_pair(a.x, a.y), std::make_pair(10, 6)); }},
+      {"teleport of an exposed wizard away from a dragon", SPELL_TELEPORT,
+       [] {
+         put_wizard(0, 5, 5);
+         put_creature(1, 7, 6, 6);  // a red dragon beside it
+       },
+       [](const ai::Action& a) {
+         EXPECT_EQ(std::make_pair(a.x, a.y), std::make_pair(5, 5));
+         EXPECT_GT(range(a.x2, a.y2, 6, 6), 5);
+       }},
+      {"a gift of the dragon's summons to the lion yet to move", SPELL_GIFT,
+       [] {
+         put_wizard(0, 3, 3);
+         orb(0, 3, 3);
+         put_creature(0, 13, 4, 5);
+         mon[0][0].spellnum = 2;
+         mon[0][0].spells[0] = SPELL_CALL_GOLD_DRAGON;
+       },
+       [](const ai::Action& a) {
+         EXPECT_EQ(std::make_pair(a.x, a.y), std::make_pair(4, 5));
+         EXPECT_EQ(a.given, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    put_wizard(1, 8, 8);
+    c.position();
+    monster& w = mon[0][0];
+    if (c.spell != SPELL_GIFT) w.spellnum = 0;
+    w.spells[w.spellnum++] = c.spell;
+    turn_of(0);
+    const ai::Action a = decision(Seat::MASTER);
+    ASSERT_EQ(a.kind, ai::Action::CAST) << c.what;
+    EXPECT_EQ(a.spell, c.spell) << c.what;
+    c.check(a);
+    // Only the Master casts these.
+    EXPECT_NE(decision(Seat::ADEPT).kind == ai::Action::CAST && decision(Seat::ADEPT).spell == c.spell,
+              true)
+        << c.what;
+  }
+}
+
 TEST(ComputerPlan, ClicksReachAnySquareSevenAtATime) {
   struct Case {
     int cx, cy, tx, ty;
@@ -225,7 +333,8 @@ class ComputerGames : public test::GameTest {
   // Plays a --quick game of the given seats to its end, fed only by the computer; every event
   // the game takes is kept with its idle step.
   int play(const std::array<Seat, PLAYER_SLOTS>& computer, int players_, uint32_t seed,
-           std::vector<std::pair<uint64_t, InputEvent>>* taken = nullptr) {
+           std::vector<std::pair<uint64_t, InputEvent>>* taken = nullptr,
+           std::function<void()> each_step = nullptr) {
     launch_options().players = players_;
     launch_options().board_w = launch_options().board_h = 15;
     launch_options().computer = computer;
@@ -234,7 +343,8 @@ class ComputerGames : public test::GameTest {
     const int tap = add_input_tap([taken](uint64_t step, const InputEvent& e) {
       if (taken) taken->push_back({step, e});
     });
-    hb->on_idle = [] {
+    hb->on_idle = [each_step] {
+      if (each_step) each_step();
       if (thisturn >= ARENA_ROUND_LIMIT) program_exit(98);
     };
     char name[] = "vonde";
@@ -294,6 +404,72 @@ TEST_F(ComputerGames, ARecordingOfAComputerGameReplaysToTheSameEnd) {
   ASSERT_EQ(play({}, 2, 11), 0);
   EXPECT_EQ(replay.next, taken.size());
   EXPECT_EQ(dump_state(), first);
+}
+
+// The Master's terrain, teleports and gifts reach the board through the game's own keys and
+// clicks: each square it planned is the one the rules took.
+TEST_F(ComputerGames, TheMastersSquaresReachTheBoardThroughTheGamesInput) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> book;
+    std::function<void()> position;  // beside the two wizards, player 0's at (5, 5)
+    std::function<void(const ai::Action&)> check;
+  };
+  const Case cases[] = {
+      {"walls", {SPELL_CREATE_WALLS}, [] { test::put_creature(1, 13, 10, 5); },
+       [](const ai::Action& a) {
+         for (size_t i = 0; i < a.px.size(); ++i) EXPECT_EQ(sq[a.px[i]][a.py[i]].land, LAND_WALL) << i;
+       }},
+      {"mirkwood", {SPELL_CREATE_MIRKWOOD}, [] {},
+       [](const ai::Action& a) {
+         for (size_t i = 0; i < a.px.size(); ++i)
+           EXPECT_EQ(sq[a.px[i]][a.py[i]].land, LAND_MIRKWOODS) << i;
+       }},
+      {"teleport", {SPELL_TELEPORT}, [] { test::put_creature(1, 7, 6, 6); },
+       [](const ai::Action& a) {
+         EXPECT_EQ(std::make_pair(int(mon[0][0].x), int(mon[0][0].y)), std::make_pair(a.x2, a.y2));
+       }},
+      {"gift", {SPELL_CALL_GOLD_DRAGON, SPELL_GIFT}, [] { test::put_creature(0, 13, 3, 7); },
+       [](const ai::Action& a) {
+         EXPECT_EQ(a.spell, SPELL_GIFT);
+         ASSERT_EQ(mon[0][1].spellnum, 1);
+         EXPECT_EQ(mon[0][1].spells[0], SPELL_CALL_GOLD_DRAGON);
+       }},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    bool arranged = false;
+    ai::Action planned;
+    const auto each_step = [&] {
+      if (!arranged && prompt == Prompt::COMMAND && curpla == 0 && curmon == 0) {
+        arranged = true;
+        test::clear_board();
+        for (int p = 0; p < 2; ++p)
+          for (monster& m : mon[p]) m.status = STATUS_GONE;
+        test::put_wizard(0, 5, 5);
+        test::put_wizard(1, 9, 8);
+        c.position();
+        monster& w = mon[0][0];
+        w.spellnum = uint8_t(c.book.size());
+        std::copy(c.book.begin(), c.book.end(), w.spells);
+        curx = 5, cury = 5;
+        moves = w.mmoves;
+        ai::View v;
+        ai::look(v);
+        ai::Memory memory;
+        ai::Dice dice(1);
+        planned = ai::decide(v, Seat::MASTER, memory, dice);
+      } else if (arranged && spelt && prompt == Prompt::COMMAND) {
+        EXPECT_EQ(planned.kind, ai::Action::CAST) << c.what;
+        c.check(planned);
+        EXPECT_TRUE(test::board_consistent()) << c.what;
+        program_exit(0);
+      }
+    };
+    EXPECT_EQ(play({Seat::MASTER, Seat::PERSON}, 2, 5, nullptr, each_step), 0) << c.what;
+    EXPECT_TRUE(arranged) << c.what;
+  }
 }
 
 TEST_F(ComputerGames, TheHintSaysWhatTheMasterWouldDoAndDoesNothing) {
