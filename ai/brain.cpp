@@ -451,7 +451,7 @@ struct Mind {
   bool free_ground(int x, int y) const {
     if (!v.on_board(x, y) || v.at(x, y)) return false;
     const uint8_t land = v.land[x][y];
-    if (is_fire(land) || land == LAND_WALL || land == LAND_MIRKWOODS) return false;
+    if (fire_land(land) || land == LAND_WALL || land == LAND_MIRKWOODS) return false;
     if (land == LAND_TREES && v.whose[x][y] != v.me) return false;
     return land != LAND_ORB || v.whose[x][y] == v.me;
   }
@@ -513,7 +513,7 @@ struct Mind {
       const int x = me.x + DX[k], y = me.y + DY[k];
       if (!v.on_board(x, y)) continue;
       const uint8_t land = v.land[x][y];
-      if (land == LAND_WALL || land == LAND_MIRKWOODS || is_fire(land)) continue;
+      if (land == LAND_WALL || land == LAND_MIRKWOODS || fire_land(land)) continue;
       ++open;
       if (land >= LAND_ORB || v.at(x, y)) continue;  // an orb refuses plantings
       const Piece* t = nearest_enemy();
