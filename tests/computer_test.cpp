@@ -110,7 +110,9 @@ TEST_F(ComputerDecides, NeverFromIllusionsOtherBooksOrTheGamesDraws) {
       const std::string where = std::string(pos.what) + ", " + seat_name(strength);
       const ai::Action first = decision(strength);
       // The Master has a spell of that book worth casting there.
-      if (!pos.book.empty() && strength == Seat::MASTER) EXPECT_EQ(first.kind, ai::Action::CAST) << where;
+      if (!pos.book.empty() && strength == Seat::MASTER) {
+        EXPECT_EQ(first.kind, ai::Action::CAST) << where;
+      }
 
       // The enemy's dragon and lion: real, then illusions, then real again.
       for (int slot : {1, 2}) {
