@@ -45,15 +45,6 @@ bool write_text(const std::string& path, const std::string& text) {
   return std::fclose(f) == 0 && ok;
 }
 
-// The game's state, pretty-printed when it is JSON, else as the game gave it.
-std::string state_text() {
-  std::string s = dump_state();
-  nlohmann::json j = nlohmann::json::parse(s, nullptr, false);
-  if (!j.is_discarded()) s = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-  if (s.empty() || s.back() != '\n') s += '\n';
-  return s;
-}
-
 std::string sound_log(const std::vector<HeadlessBackend::Tone>& tones) {
   std::string log;
   for (const HeadlessBackend::Tone& t : tones)
@@ -183,6 +174,15 @@ class Feeder : public InputSource {
 };
 
 }  // namespace
+
+// The game's state, pretty-printed when it is JSON, else as the game gave it.
+std::string state_text() {
+  std::string s = dump_state();
+  nlohmann::json j = nlohmann::json::parse(s, nullptr, false);
+  if (!j.is_discarded()) s = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (s.empty() || s.back() != '\n') s += '\n';
+  return s;
+}
 
 int run_headless(const RunnerConfig& config, const std::function<void()>& game) {
   std::string text, why;

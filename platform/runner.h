@@ -11,6 +11,9 @@ struct RunnerConfig {
   std::string out;     // folder for screenshots, dumps and sound.log
 };
 
+// The game's state as the dumps hold it: JSON pretty-printed, ending in a newline.
+std::string state_text();
+
 // Runs `game` until it exits or the script runs out; returns the run's exit status.
 int run_headless(const RunnerConfig& config, const std::function<void()>& game);
 

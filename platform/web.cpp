@@ -17,6 +17,7 @@
 #include "platform/input_source.h"
 #include "platform/pending_input.h"
 #include "platform/picture_output.h"
+#include "platform/runner.h"
 #include "platform/system.h"
 #include "platform/web_keys.h"
 #include "platform/window.h"
@@ -70,17 +71,6 @@ uint32_t to_rgba(uint32_t argb) {
   return (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16;
 }
 
-bool same_pixels(const uint8_t* a, const uint8_t* b) {
-  constexpr size_t WORDS = SCREEN_W * SCREEN_H / sizeof(uint64_t);
-  for (size_t i = 0; i < WORDS; ++i) {
-    uint64_t x, y;
-    std::memcpy(&x, a + i * sizeof x, sizeof x);
-    std::memcpy(&y, b + i * sizeof y, sizeof y);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The canvas at 1x, kept in step with the screen: only what changed is handed over.
 class CanvasView {
  public:
@@ -88,11 +78,8 @@ class CanvasView {
 
   // Returns whether anything was drawn.
   bool update(bool all) {
-    // Most frames change nothing. The C library's memcmp goes a byte at a time in WebAssembly,
-    // which for the whole screen costs more than the rest of a frame: words first.
-    if (!all && lut_ready_ && same_pixels(frame_.pixels(), screen().pixels.data()) &&
-        frame_.palette() == screen().palette)
-      return false;
+    // Most frames change nothing: drawing marks what it touches.
+    if (!all && lut_ready_ && !screen().marked()) return false;
     const std::vector<FrameRect>& dirty = frame_.update(screen(), all);
     if (dirty.empty()) return false;
     if (frame_.palette_changed() || all || !lut_ready_) {
@@ -129,6 +116,7 @@ class WebBackend : public Backend, public InputSource {
   void pointer_warped(int, int) override {}  // a page cannot move the mouse; ours follows it
   bool has_mouse() override { return true; }
   InputSource* person() override { return this; }
+  void set_pace(int speed, bool shown) override;
   void feed(InputSink& sink) override { give_pending(pending_, sink); }
 
  private:
@@ -138,6 +126,8 @@ class WebBackend : public Backend, public InputSource {
     emscripten_sleep(ms > 0 ? unsigned(ms) : 0);
     last_yield_ = precise_ms();
   }
+  bool as_played() const { return pace_speed_ == 1 && pace_shown_; }
+  void paced_wait(double ms);
   void listen();
   void frame_if_due();
   bool screen_scale(double& per_px);
@@ -152,7 +142,11 @@ class WebBackend : public Backend, public InputSource {
   bool first_frame_ = true;
   double next_frame_ = 0;
   double last_yield_ = 0;
-  unsigned playing_ = 0;
+  unsigned playing_ = 0;     // the tone the page sounds
+  unsigned wanted_hz_ = 0;   // the tone the game asks for
+  int pace_speed_ = 1;
+  bool pace_shown_ = true;
+  double step_due_ = 0;
   bool pointer_entering_ = true;
   std::vector<PendingInput> pending_;  // come in while the game sleeps, taken at its idle step
 };
@@ -241,24 +235,53 @@ void WebBackend::frame_if_due() {
   if (next_frame_ <= now) next_frame_ = now + FRAME_MS;  // fell behind: start afresh
 }
 
+// A replay's pace: frames at the page's rate when shown, the steps themselves faster; unseen,
+// the browser still gets its turn now and then, so that the page answers.
+void WebBackend::paced_wait(double ms) {
+  if (pace_shown_) frame_if_due();
+  if (pace_speed_ > 1) {
+    step_due_ = std::max(step_due_ + ms / pace_speed_, precise_ms() - FRAME_MS);
+    sleep_until(step_due_);
+  } else if (precise_ms() - last_yield_ >= POLL_YIELD_MS) {
+    sleep_until(0);
+  }
+}
+
 void WebBackend::idle() {
+  if (!as_played()) return paced_wait(FRAME_MS);
   frame_if_due();
   sleep_until(graphics_open_ ? next_frame_ : precise_ms() + FRAME_MS);
 }
 
 void WebBackend::poll() {
   if (precise_ms() - last_yield_ >= POLL_YIELD_MS) sleep_until(0);
-  frame_if_due();
+  if (pace_shown_) frame_if_due();
 }
 
 void WebBackend::delay(unsigned ms) {
+  if (!as_played()) return paced_wait(ms);
   const double deadline = precise_ms() + ms;
   for (;;) {
     frame_if_due();
     if (precise_ms() >= deadline) return;
-    // Wake for every frame on the way, so that the picture and the events keep up.
-    sleep_until(graphics_open_ ? std::min(deadline, next_frame_) : deadline);
+    // Wake for the next frame only when there is something to show: the events wait in the
+    // page's handlers for the next idle step anyway.
+    const bool show = graphics_open_ && (redraw_all_ || screen().marked());
+    sleep_until(show ? std::min(deadline, next_frame_) : deadline);
   }
+}
+
+void WebBackend::set_pace(int speed, bool shown) {
+  const bool was = as_played();
+  pace_speed_ = speed;
+  pace_shown_ = shown;
+  step_due_ = precise_ms();
+  if (as_played() && !was) {
+    // Back to the players: the whole picture, and the tone that should be sounding.
+    redraw_all_ = true;
+    next_frame_ = precise_ms();
+  }
+  speaker(wanted_hz_);
 }
 
 long WebBackend::time_of_day_seconds() {
@@ -271,6 +294,8 @@ long WebBackend::time_of_day_seconds() {
 // The page turns the changes into a square wave, placed on its audio clock at the game's
 // times, so each tone keeps its length however late the browser wakes the game.
 void WebBackend::speaker(unsigned hz) {
+  wanted_hz_ = hz;
+  if (!as_played()) hz = 0;  // a replay sounds only as played
   if (hz == playing_) return;
   playing_ = hz;
   page_tone(precise_ms(), int(hz));
@@ -289,6 +314,14 @@ bool write_png(const std::string& path, int w, int h, const uint32_t* argb, bool
 }
 
 }  // namespace vonde
+
+// The game's state as the runner's dumps hold it, for the page (and the tests) to read while the
+// game waits or after it ended.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vonde_state_json() {
+  static std::string text;
+  text = vonde::state_text();
+  return text.c_str();
+}
 
 // The page shows the screen as it stands: after a scripted run, whose back end draws nothing.
 extern "C" EMSCRIPTEN_KEEPALIVE void vonde_show_screen() {

@@ -83,12 +83,15 @@ def read_png(data):
     return w, h, rows
 
 
-def differing_pixels(a, b):
+def differing_pixels(a, b, besides=None):
+    """None when the pictures are equal, apart from the box (x0, y0, x1, y1) when given."""
     (wa, ha, ra), (wb, hb, rb) = a, b
     if (wa, ha) != (wb, hb):
         return f'sizes differ: {wa}x{ha} and {wb}x{hb}'
+    x0, y0, x1, y1 = besides or (0, 0, -1, -1)
     bad = [(x, y) for y in range(ha) if ra[y] != rb[y]
-           for x in range(wa) if ra[y][3 * x:3 * x + 3] != rb[y][3 * x:3 * x + 3]]
+           for x in range(wa) if ra[y][3 * x:3 * x + 3] != rb[y][3 * x:3 * x + 3]
+           and not (x0 <= x <= x1 and y0 <= y <= y1)]
     return f'{len(bad)} pixels differ, the first at {bad[0]}' if bad else None
 
 
@@ -311,6 +314,7 @@ def check_refused(tab, base, failures):
         print(f"{'ok  ' if ok else 'FAIL'} refused: ?{query}")
         if not ok:
             failures.append(f'?{query}: ended {state} status {status}, said {said.strip()!r}')
+    tab.close()
 
 
 def check_dropped(browser, base, native, data, tmp, failures):
@@ -336,6 +340,127 @@ def check_dropped(browser, base, native, data, tmp, failures):
         failures.append(f'dropped script: ended {state} status {status}, said {said.strip()!r}, '
                         f'dump {"equal" if w_dump == n_dump else "differs"}')
     tab.close()
+
+
+SAVE = '/home/web_user/.local/share/vonde/save.rec'
+
+
+def native_replay(native, data, mode, rec_text, out):
+    """The native headless program given a recording: --replay FILE, or --resume FILE with a
+    script that ends at once (the state where the players take over)."""
+    os.makedirs(out, exist_ok=True)
+    rec = os.path.join(out, 'given.rec')
+    with open(rec, 'w') as f:
+        f.write(rec_text)
+    args = ['--replay', rec] if mode == 'replay' else ['--resume', rec, '--script', os.devnull]
+    st = subprocess.run([native, '--headless', *args, '--out', out, '--data-dir', data],
+                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
+    with open(os.path.join(out, 'final.json'), 'rb') as f:
+        dump = f.read()
+    with open(os.path.join(out, 'final.png'), 'rb') as f:
+        shot = read_png(f.read())
+    return st.returncode, dump, shot, st.stderr.decode(errors='replace')
+
+
+def page_state(tab):
+    return tab.js('Module.UTF8ToString(Module._vonde_state_json())').encode()
+
+
+def check_saves(browser, base, native, data, tmp, failures):
+    """The browser keeps the save and the recordings: a game begun in one tab is resumed from the
+    title of another, played to its end and downloaded; the download replays natively to the
+    page's final state, and dropped on a page it plays there to the same end."""
+    problems = []
+
+    def note(ok, what):
+        if not ok:
+            problems.append(what)
+        return ok
+
+    def keys(tab, *ks):
+        for k in ks:
+            tab.key(*k)
+            time.sleep(0.4)
+    space, x = (' ', 'Space', ' '), ('x', 'KeyX', 'x')
+
+    # A quick game: the first wizard passes, the two pauses go by, the second player's turn
+    # begins and is saved.
+    tab = Tab(browser)
+    tab.open(f'{base}?quick=1&seed=5&scale=1')
+    tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
+    keys(tab, space, x, x)
+    saved = tab.wait_for(f"""(() => {{ try {{
+        const t = Module.FS.readFile('{SAVE}', {{encoding: 'utf8'}});
+        return / turn 2\\n/.test(t) && vondeStore.last === filesNow() && t;
+      }} catch (e) {{ return false; }} }})()""", timeout=30)
+    tab.close()
+
+    # Another tab: the save is there, and R on the title resumes it where the native program does.
+    tab = Tab(browser)
+    tab.open(f'{base}?seed=9&scale=1')
+    tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
+    kept = tab.js(f"Module.FS.readFile('{SAVE}', {{encoding: 'utf8'}})")
+    note(kept == saved, 'the save did not outlive its tab')
+    n_status, n_dump, n_shot, said = native_replay(native, data, 'resume', saved,
+                                                   os.path.join(tmp, 'resumed'))
+    note(n_status == 3, f'the native resume ended with {n_status}: {said.strip()}')
+    keys(tab, x, ('r', 'KeyR', 'r'))
+    deadline = time.monotonic() + 30
+    while page_state(tab) != n_dump and time.monotonic() < deadline:
+        time.sleep(0.1)
+    if note(page_state(tab) == n_dump, "the resumed game is not where the native resume is"):
+        time.sleep(0.3)  # the next frame shows it all
+        # The game goes on in real time: only the wizard's square, its blinking frame and the
+        # pulsing orbs beside it may have moved on since.
+        diff = differing_pixels(tab.canvas_shot(), n_shot, besides=(190, 215, 290, 290))
+        note(not diff, f'the resumed screen differs: {diff}')
+
+    # Played to its end (Q), the game's recording downloads; the native program replays it to
+    # the page's end.
+    keys(tab, ('Q', 'KeyQ', 'Q'), x)
+    state, status, said = tab.ended()
+    note(state == 'ended' and status == '0', f'the resumed game ended {state} {status}: {said}')
+    end_dump = page_state(tab)
+    downloads = os.path.join(tmp, 'downloads')
+    os.makedirs(downloads, exist_ok=True)
+    browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': downloads})
+    tab.call('Runtime.evaluate', {'expression': "document.getElementById('download').click()",
+                                  'userGesture': True})
+    deadline, got = time.monotonic() + 20, []
+    while not got and time.monotonic() < deadline:
+        got = [f for f in os.listdir(downloads) if f.endswith('.rec')]
+        time.sleep(0.1)
+    tab.close()
+    if note(got, 'no recording was downloaded'):
+        with open(os.path.join(downloads, got[0])) as f:
+            rec = f.read()
+        r_status, r_dump, r_shot, said = native_replay(native, data, 'replay', rec,
+                                                       os.path.join(tmp, 'replayed'))
+        note(r_status == 0 and r_dump == end_dump,
+             f'the download replays natively with {r_status} to '
+             f'{"the same" if r_dump == end_dump else "another"} state: {said.strip()}')
+
+        # Dropped on a page, it is watched to the same end.
+        tab = Tab(browser)
+        tab.open(f'{base}?scale=1')
+        tab.wait_for("document.body && document.body.dataset.state === 'running'")
+        tab.js(f"""(() => {{
+          const dt = new DataTransfer();
+          dt.items.add(new File([{json.dumps(rec)}], 'game.rec', {{type: 'text/plain'}}));
+          document.dispatchEvent(new DragEvent('drop', {{dataTransfer: dt, bubbles: true}}));
+          return true;
+        }})()""")
+        time.sleep(0.5)
+        state, status, said = tab.ended()
+        note(state == 'ended' and status == '0' and page_state(tab) == r_dump,
+             f'the dropped recording ended {state} {status} in '
+             f'{"the same" if page_state(tab) == r_dump else "another"} state: {said.strip()}')
+        diff = differing_pixels(tab.canvas_shot(), r_shot)
+        note(not diff, f'the watched end differs from the native one: {diff}')
+        tab.close()
+    print(f"{'FAIL' if problems else 'ok  '} saves, a resumed game, its recording downloaded "
+          "and watched", *problems, sep='\n     ')
+    failures += [f'saves: {p}' for p in problems]
 
 
 def check_person(tab, base, failures):
@@ -417,22 +542,51 @@ def figures(browser, tab_factory, base, site):
         tab.close()
     print('figure: page load to first frame: ' + ', '.join(f'{t:.0f}' for t in firsts) +
           f' ms (median {sorted(firsts)[2]:.0f})')
-    # Waiting for a key: at the title (nothing moves), on the board (the orbs pulse).
-    for where, query in (('the title', 'seed=1'), ('the board', 'quick=1&seed=1')):
+    idle_cpu(browser, tab_factory, base)
+
+
+def process_ticks(root_pid):
+    """CPU clock ticks (user + system) of a process and all its descendants, from /proc."""
+    children, ticks = {}, {}
+    for d in os.listdir('/proc'):
+        if not d.isdigit():
+            continue
+        try:
+            with open(f'/proc/{d}/stat') as f:
+                rest = f.read().rsplit(')', 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(rest[1]), []).append(int(d))
+        ticks[int(d)] = int(rest[11]) + int(rest[12])
+    total, todo = 0, [root_pid]
+    while todo:
+        pid = todo.pop()
+        total += ticks.get(pid, 0)
+        todo += children.get(pid, [])
+    return total
+
+
+def idle_cpu(browser, tab_factory, base, seconds=10):
+    """CPU while the game waits for a key: the tab's main thread (DevTools TaskDuration) and the
+    whole browser (every process, from /proc), beside an empty tab measured the same way."""
+    hz = os.sysconf('SC_CLK_TCK')
+    for where, url in (('an empty tab', 'about:blank'), ('the title', f'{base}?seed=1'),
+                       ('the board', f'{base}?quick=1&seed=1')):
         tab = tab_factory()
-        tab.open(f'{base}?{query}')
-        tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
+        tab.open(url)
+        if url != 'about:blank':
+            tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
         time.sleep(3)
         tab.call('Performance.enable')
 
         def busy():
             m = {x['name']: x['value'] for x in tab.call('Performance.getMetrics')['metrics']}
-            return m['TaskDuration'], m['Timestamp']
-        b0, t0 = busy()
-        time.sleep(10)
-        b1, t1 = busy()
-        print(f'figure: the tab waiting for a key on {where}: '
-              f'{100 * (b1 - b0) / (t1 - t0):.2f}% of a core')
+            return m['TaskDuration'], m['Timestamp'], process_ticks(browser.proc.pid)
+        b0, t0, p0 = busy()
+        time.sleep(seconds)
+        b1, t1, p1 = busy()
+        print(f'figure: waiting for a key on {where}: main thread {100 * (b1 - b0) / (t1 - t0):.2f}%'
+              f' of a core, all the browser\'s processes {100 * (p1 - p0) / hz / (t1 - t0):.2f}%')
         tab.close()
 
 
@@ -443,7 +597,9 @@ def main():
     ap.add_argument('--data', help='the native data folder (default: beside --native)')
     ap.add_argument('--chromium', default=shutil.which('chromium') or 'chromium')
     ap.add_argument('--figures', action='store_true', help='measure the README figures instead')
+    ap.add_argument('--idle-cpu', action='store_true', help='measure only the CPU while waiting')
     ap.add_argument('--keep', help='keep the runs in this folder')
+    ap.add_argument('--only', help='run only the cases whose function name holds this')
     a = ap.parse_args()
     data = a.data or os.path.join(os.path.dirname(os.path.abspath(a.native)), 'data')
     tmp = a.keep or tempfile.mkdtemp(prefix='vonde_browser_')
@@ -456,12 +612,19 @@ def main():
         if a.figures:
             figures(browser, lambda: Tab(browser), base, a.site)
             return 0
-        check_scripted(browser, base, a.native, data, tmp, failures)
-        tab = Tab(browser)
-        check_refused(tab, base, failures)
-        tab.close()
-        check_dropped(browser, base, a.native, data, tmp, failures)
-        check_person(Tab(browser), base, failures)
+        if a.idle_cpu:
+            idle_cpu(browser, lambda: Tab(browser), base)
+            return 0
+        cases = [
+            ('scripted', lambda: check_scripted(browser, base, a.native, data, tmp, failures)),
+            ('refused', lambda: check_refused(Tab(browser), base, failures)),
+            ('dropped', lambda: check_dropped(browser, base, a.native, data, tmp, failures)),
+            ('person', lambda: check_person(Tab(browser), base, failures)),
+            ('saves', lambda: check_saves(browser, base, a.native, data, tmp, failures)),
+        ]
+        for name, case in cases:
+            if not a.only or a.only in name:
+                case()
     finally:
         browser.close()
         server.shutdown()
