@@ -72,5 +72,56 @@ TEST(StateDump, EveryGlobalUnderItsNameInItsOwnWidth) {
   reset_game();
 }
 
+// The dump is written by hand, byte for byte as the JSON library would write it: the
+// recordings' round hashes and the golden games rest on those bytes.
+TEST(StateDump, IsTheLibrarysOwnCompactFormWithEveryValue) {
+  reset_game();
+  players = 3;
+  width = 4;
+  height = 2;
+  kills[0] = -1;
+  alignment[2] = -32768;
+  thisturn = 32767;
+  pcol[3] = 255;
+  strength_history[1][49] = -7;
+  sq[3][1] = {7, NOBODY, 0, 5};
+  std::strcpy(pname[0], "Ann");
+  std::strcpy(pname[1], "q\"b\\s");  // a quote and a backslash, escaped
+  std::memcpy(pname[2], "tab\tEND!", 8);  // a control character, and no terminator
+  pname[2][8] = 'x';
+  monster& m = mon[2][29];
+  m.alignment = -1;
+  m.spells[27] = 200;
+  std::strcpy(m.name, "Gn\xC3\xB6me");  // UTF-8 as it is
+  std::strcpy(m.atmes, "bad \xFF byte");  // not UTF-8: the library's replacement
+  std::memset(m.shotmes, 'z', sizeof m.shotmes);
+
+  const std::string s = state_json();
+  const json j = json::parse(s);
+  EXPECT_EQ(j.dump(-1, ' ', false, json::error_handler_t::replace), s);
+  EXPECT_EQ(j["players"], 3);
+  EXPECT_EQ(j["kills"][0], -1);
+  EXPECT_EQ(j["alignment"][2], -32768);
+  EXPECT_EQ(j["thisturn"], 32767);
+  EXPECT_EQ(j["pcol"][3], 255);
+  EXPECT_EQ(j["strength_history"][1][49], -7);
+  ASSERT_EQ(j["sq"].size(), 4u);
+  ASSERT_EQ(j["sq"][3].size(), 2u);
+  EXPECT_EQ(j["sq"][3][1], (json{{"land", 7}, {"whatside", 255}, {"whatmonster", 0}, {"whose", 5}}));
+  EXPECT_EQ(j["pname"][1], "q\"b\\s");
+  EXPECT_EQ(j["pname"][2], "tab\tEND!x");
+  EXPECT_EQ(j["pname"][3], "");
+  ASSERT_EQ(j["mon"].size(), size_t(PLAYER_SLOTS));
+  const json& c = j["mon"][2][29];
+  EXPECT_EQ(c["alignment"], -1);
+  EXPECT_EQ(c["spells"][27], 200);
+  EXPECT_EQ(c["name"], "Gn\xC3\xB6me");
+  EXPECT_EQ(c["atmes"], "bad \xEF\xBF\xBD byte");
+  EXPECT_EQ(c["shotmes"], std::string(sizeof m.shotmes, 'z'));
+  EXPECT_EQ(c.size(), 22u);
+  EXPECT_EQ(j.size(), 33u);
+  reset_game();
+}
+
 }  // namespace
 }  // namespace vonde
