@@ -64,7 +64,19 @@ inline void fill_bytes(uint8_t* p, uint8_t c, size_t n) {
     std::memcpy(p + n - 8, &w, 8);  // the last, partly over the one before
     return;
   }
-  for (size_t i = 0; i < n; ++i) p[i] = c;
+  // Below eight, two overlapping stores of a width that fits: a byte loop here would be made
+  // into a call of memset, which for a byte or two costs more than the store itself.
+  if (n >= 4) {
+    const uint32_t w = 0x01010101u * c;
+    std::memcpy(p, &w, 4);
+    std::memcpy(p + n - 4, &w, 4);
+  } else if (n >= 2) {
+    const uint16_t w = uint16_t(0x0101u * c);
+    std::memcpy(p, &w, 2);
+    std::memcpy(p + n - 2, &w, 2);
+  } else if (n == 1) {
+    *p = c;
+  }
 }
 
 // Fills columns x0..x1 of row y, clipped.
@@ -221,7 +233,10 @@ void draw_blocks(const Block* blocks, int count, int color, int mode) {
     for (int i = 0; i < n; ++i) {
       const int w = int(on[i].x1 - on[i].x0 + 1);
       uint8_t* p = &g_screen.pixels[on[i].y0 * SCREEN_W + on[i].x0];
-      for (int64_t y = on[i].y0; y <= on[i].y1; ++y, p += SCREEN_W) fill_bytes(p, c, size_t(w));
+      if (w == 1)  // a column, as every rectangle has two
+        for (int64_t y = on[i].y0; y <= on[i].y1; ++y, p += SCREEN_W) *p = c;
+      else
+        for (int64_t y = on[i].y0; y <= on[i].y1; ++y, p += SCREEN_W) fill_bytes(p, c, size_t(w));
     }
     return;
   }
@@ -530,6 +545,11 @@ int gety() { return g_state.cy; }
 
 void drawpoly(int numpoints, const int* xy) {
   if (numpoints <= 0 || !xy) return;
+  if (g_state.write_mode != XOR_PUT) {  // a pixel put twice is the same: line by line
+    if (numpoints == 1) stroke_line(xy[0], xy[1], xy[0], xy[1]);
+    for (int i = 1; i < numpoints; ++i) stroke_line(xy[2 * i - 2], xy[2 * i - 1], xy[2 * i], xy[2 * i + 1]);
+    return;
+  }
   PixelSet set;
   if (numpoints == 1) add_line(set, xy[0], xy[1], xy[0], xy[1]);
   for (int i = 1; i < numpoints; ++i)
