@@ -1,5 +1,6 @@
 #include "platform/picture_output.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -28,31 +29,36 @@ inline void store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<_
 #endif
 
 void indexed_to_argb_scaled(const uint8_t* pixels, int count, const uint32_t lut[256], int k,
-                            uint32_t* out) {
+                            uint32_t* out, int rows, ptrdiff_t pitch) {
   int i = 0;
   // Four pixels a step, their copies made by shuffles: one 16-byte store for every four
-  // values written. (A gather of eight lookups at a time was tried too: on processors whose
-  // gathers are slowed to stop a leak of data, it takes three times as long.)
+  // values written, into each of the rows while the values are at hand rather than copied
+  // from the row above. (A gather of eight lookups at a time was tried too: on processors
+  // whose gathers are slowed to stop a leak of data, it takes three times as long.)
 #if defined(__SSE2__)
+  auto put = [out, rows, pitch](size_t at, __m128i v) {
+    for (int r = 0; r < rows; ++r) store4(out + at + r * pitch, v);
+  };
   if (k == 1) {
-    for (; i + 4 <= count; i += 4) store4(out + i, four_colours(pixels + i, lut));
+    for (; i + 4 <= count; i += 4) put(i, four_colours(pixels + i, lut));
   } else if (k == 2) {
     for (; i + 4 <= count; i += 4) {
       const __m128i c = four_colours(pixels + i, lut);
-      store4(out + 2 * i, _mm_unpacklo_epi32(c, c));
-      store4(out + 2 * i + 4, _mm_unpackhi_epi32(c, c));
+      put(2 * i, _mm_unpacklo_epi32(c, c));
+      put(2 * i + 4, _mm_unpackhi_epi32(c, c));
     }
   } else if (k == 3) {
     for (; i + 4 <= count; i += 4) {
       const __m128i c = four_colours(pixels + i, lut);
-      store4(out + 3 * i, _mm_shuffle_epi32(c, _MM_SHUFFLE(1, 0, 0, 0)));
-      store4(out + 3 * i + 4, _mm_shuffle_epi32(c, _MM_SHUFFLE(2, 2, 1, 1)));
-      store4(out + 3 * i + 8, _mm_shuffle_epi32(c, _MM_SHUFFLE(3, 3, 3, 2)));
+      put(3 * i, _mm_shuffle_epi32(c, _MM_SHUFFLE(1, 0, 0, 0)));
+      put(3 * i + 4, _mm_shuffle_epi32(c, _MM_SHUFFLE(2, 2, 1, 1)));
+      put(3 * i + 8, _mm_shuffle_epi32(c, _MM_SHUFFLE(3, 3, 3, 2)));
     }
   }
 #endif
-  for (out += size_t(i) * k; i < count; ++i)
-    for (int j = 0; j < k; ++j) *out++ = lut[pixels[i]];
+  for (; i < count; ++i)
+    for (int j = 0; j < k; ++j)
+      for (int r = 0; r < rows; ++r) out[size_t(i) * k + j + r * pitch] = lut[pixels[i]];
 }
 
 void indexed_to_argb(const uint8_t* pixels, int count, const uint32_t lut[256], uint32_t* out) {

@@ -1,6 +1,7 @@
 // Turning the 8-bit screen into true colour, and writing PNG files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,9 +22,10 @@ void palette_to_argb(const Palette& palette, uint32_t out[256]);
 // The whole screen, row by row, through its palette.
 void screen_to_argb(const Screen& s, uint32_t* out);
 void indexed_to_argb(const uint8_t* pixels, int count, const uint32_t lut[256], uint32_t* out);
-// Each of count pixels through lut, factor times over: count * factor values (factor >= 1).
+// Each of count pixels through lut, factor times over: count * factor values (factor >= 1),
+// the same into each of `rows` rows that lie pitch values apart.
 void indexed_to_argb_scaled(const uint8_t* pixels, int count, const uint32_t lut[256], int factor,
-                            uint32_t* out);
+                            uint32_t* out, int rows = 1, ptrdiff_t pitch = 0);
 
 // A picture of the game's own (palette indices, 255 see-through) in the start colours, each
 // pixel a square of `factor`: for the icons, where the game's palette does not reach.

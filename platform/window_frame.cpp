@@ -173,19 +173,16 @@ void draw_scaled(const uint8_t* pixels, const uint32_t lut[256], const FrameRect
   const FrameRect d = scaled_rect(r, layout, w, h);
   if (d.w == 0 || d.h == 0) return;
   const int k = layout.factor;
-  int prev_sy = -1;
-  for (int dy = d.y; dy < d.y + d.h; ++dy) {
+  for (int dy = d.y; dy < d.y + d.h;) {
     uint32_t* out = target + size_t(dy) * pitch + d.x;
     const int sy = (dy - layout.oy) / k;
-    if (sy == prev_sy) {  // the same screen row again: copy the row just made
-      std::memcpy(out, out - pitch, size_t(d.w) * sizeof(uint32_t));
-      continue;
-    }
-    prev_sy = sy;
+    // The target rows that show this screen row, all made in one pass.
+    const int rows = std::min(k - (dy - layout.oy) % k, d.y + d.h - dy);
+    dy += rows;
     const int from = d.x - layout.ox;
     const uint8_t* src = pixels + sy * SCREEN_W + from / k;
     if (from % k == 0 && d.w % k == 0) {  // whole screen pixels, as always unless cut off
-      indexed_to_argb_scaled(src, d.w / k, lut, k, out);
+      indexed_to_argb_scaled(src, d.w / k, lut, k, out, rows, pitch);
       continue;
     }
     int left = k - from % k;  // copies still due of the first source pixel
@@ -194,6 +191,8 @@ void draw_scaled(const uint8_t* pixels, const uint32_t lut[256], const FrameRect
       const int n = std::min(left, d.w - i);
       for (int j = 0; j < n; ++j) out[i++] = c;
     }
+    for (int row = 1; row < rows; ++row)
+      std::memcpy(out + size_t(row) * pitch, out, size_t(d.w) * sizeof(uint32_t));
   }
 }
 

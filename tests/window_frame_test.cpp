@@ -185,24 +185,32 @@ TEST(WindowFrameDraw, ScalesAndClips) {
 }
 
 // The conversion takes pixels in groups: at every factor, start and length each pixel must
-// still get its own colour, factor times over, and nothing beyond the end may be written.
+// still get its own colour, factor times over, in each row asked for, and nothing between the
+// rows or beyond the end may be written.
 TEST(WindowFrameDraw, ConversionGivesEveryPixelItsColour) {
   uint32_t lut[256];
   for (int i = 0; i < 256; ++i) lut[i] = 0xFF000000u | ((uint32_t(i) * 0x00010101u) ^ 0x00A05000u);
   std::vector<uint8_t> px(64);
   for (int i = 0; i < 64; ++i) px[i] = i < 20 ? 7 : i < 29 ? uint8_t(i) : i < 45 ? 255 : uint8_t(i * 5);
   for (int k = 1; k <= 4; ++k) {
-    for (int start = 0; start < 9; ++start) {
-      for (int count = 0; start + count <= 64; ++count) {
-        std::vector<uint32_t> out(size_t(count) * k + 1, 0x12345678);
-        if (k == 1)
-          indexed_to_argb(px.data() + start, count, lut, out.data());
-        else
-          indexed_to_argb_scaled(px.data() + start, count, lut, k, out.data());
-        for (int i = 0; i < count * k; ++i)
-          ASSERT_EQ(out[i], lut[px[start + i / k]])
-              << "factor " << k << " start " << start << " count " << count << " at " << i;
-        ASSERT_EQ(out[size_t(count) * k], 0x12345678u) << "factor " << k << " wrote past the end";
+    for (int rows = 1; rows <= 3; ++rows) {
+      for (int start = 0; start < 9; ++start) {
+        for (int count = 0; start + count <= 64; ++count) {
+          const int pitch = count * k + 3;
+          std::vector<uint32_t> out(size_t(pitch) * rows, 0x12345678);
+          if (k == 1 && rows == 1)
+            indexed_to_argb(px.data() + start, count, lut, out.data());
+          else
+            indexed_to_argb_scaled(px.data() + start, count, lut, k, out.data(), rows, pitch);
+          for (int r = 0; r < rows; ++r) {
+            for (int i = 0; i < pitch; ++i) {
+              const uint32_t want = i < count * k ? lut[px[start + i / k]] : 0x12345678u;
+              ASSERT_EQ(out[size_t(r) * pitch + i], want) << "factor " << k << " rows " << rows << " start "
+                                                          << start << " count " << count << " row " << r
+                                                          << " at " << i;
+            }
+          }
+        }
       }
     }
   }
