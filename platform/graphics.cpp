@@ -514,6 +514,15 @@ void bar(int left, int top, int right, int bottom) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   int y0 = std::max(top, 0), y1 = std::min(bottom, SCREEN_H - 1);
+  if (!g_state.fill_patterned) {  // one colour: clipped and marked once, not row by row
+    const int x0 = std::max(left, 0), x1 = std::min(right, SCREEN_W - 1);
+    if (x0 > x1 || y0 > y1) return;
+    g_screen.touch(x0, y0, x1, y1);
+    const uint8_t c = fill_at(0, 0);
+    uint8_t* p = &g_screen.pixels[y0 * SCREEN_W + x0];
+    for (int y = y0; y <= y1; ++y, p += SCREEN_W) fill_bytes(p, c, size_t(x1 - x0 + 1));
+    return;
+  }
   for (int y = y0; y <= y1; ++y) fill_span(y, left, right);
 }
 
