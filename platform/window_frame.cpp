@@ -33,9 +33,7 @@ inline uint32_t differing_bytes(const uint8_t* a, const uint8_t* b) {
 
 // The block of a tile in which a and b differ, in the tile's own columns and rows (corners
 // included); false when they are the same.
-struct TileBox {
-  int x0, y0, x1, y1;
-};
+using TileBox = ShownFrame::TileBox;
 bool tile_change(const uint8_t* a, const uint8_t* b, TileBox& box) {
   static_assert(TILE == 32, "a tile row is one 32-bit mask");
   uint32_t cols = 0;
@@ -44,6 +42,24 @@ bool tile_change(const uint8_t* a, const uint8_t* b, TileBox& box) {
     const uint32_t d = differing_bytes(a, b);
     if (!d) continue;
     cols |= d;
+    if (y0 < 0) y0 = row;
+    y1 = row;
+  }
+  if (!cols) return false;
+  box = {std::countr_zero(cols), y0, 31 - std::countl_zero(cols), y1};
+  return true;
+}
+
+// The block of the tile at p (a screen row apart) holding every pixel of one of the entries;
+// false when there is none.
+bool entries_box(const uint8_t* p, const std::array<uint64_t, 4>& entries, TileBox& box) {
+  uint32_t cols = 0;
+  int y0 = -1, y1 = -1;
+  for (int row = 0; row < TILE; ++row, p += SCREEN_W) {
+    uint32_t here = 0;
+    for (int x = 0; x < TILE; ++x) here |= uint32_t(entries[p[x] / 64] >> (p[x] % 64) & 1) << x;
+    if (!here) continue;
+    cols |= here;
     if (y0 < 0) y0 = row;
     y1 = row;
   }
@@ -93,6 +109,20 @@ bool ShownFrame::tile_uses_any(int tile, const EntrySet& entries) {
   return ((u[0] & entries[0]) | (u[1] & entries[1]) | (u[2] & entries[2]) | (u[3] & entries[3])) != 0;
 }
 
+// Kept from the last time the same entries changed, while the tile stays as it was: an orb
+// pulses in the same entries frame after frame.
+bool ShownFrame::used_box(int tile, const EntrySet& entries, TileBox& box) {
+  UsedBox& u = used_boxes_[tile];
+  if (!u.valid || u.entries != entries) {
+    const uint8_t* p = pixels_->data() + (tile / TILES_X) * TILE * SCREEN_W + (tile % TILES_X) * TILE;
+    u.entries = entries;
+    u.any = entries_box(p, entries, u.box);
+    u.valid = true;
+  }
+  box = u.box;
+  return u.any;
+}
+
 const std::vector<FrameRect>& ShownFrame::update(Screen& s, bool all) {
   dirty_.clear();
   EntrySet changed;
@@ -129,13 +159,20 @@ const std::vector<FrameRect>& ShownFrame::update(Screen& s, bool all) {
           for (int row = b.y0; row <= b.y1; ++row)
             std::memcpy(pixels_->data() + at + row * SCREEN_W, &s.pixels[at + row * SCREEN_W], TILE);
           uses_stale_[tile] = true;
+          used_boxes_[tile].valid = false;
           if (!all) box = b;
           dirty = true;
         }
       }
-      // A changed entry shows wherever the tile uses it, not only where its pixels changed.
-      if (palette_changed_ && !all && tile_uses_any(tile, changed)) {
-        box = whole;
+      // A changed entry shows wherever the tile uses it, not only where its pixels changed:
+      // the block of those pixels joins the block that changed.
+      TileBox used;
+      if (palette_changed_ && !all && tile_uses_any(tile, changed) && used_box(tile, changed, used)) {
+        if (dirty)
+          box = {std::min(box.x0, used.x0), std::min(box.y0, used.y0), std::max(box.x1, used.x1),
+                 std::max(box.y1, used.y1)};
+        else
+          box = used;
         dirty = true;
       }
       if (!dirty) {

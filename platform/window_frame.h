@@ -41,12 +41,18 @@ class ShownFrame {
   const uint32_t* argb() const { return argb_; }  // the shown palette as 0xAARRGGBB
   bool palette_changed() const { return palette_changed_; }  // by the last update
 
+  // A block of a tile, in its own columns and rows, corners included.
+  struct TileBox {
+    int x0, y0, x1, y1;
+  };
+
  private:
   static constexpr int NTILES = TILES_X * TILES_Y;
   using EntrySet = std::array<uint64_t, 4>;  // a set of palette entries
 
   void take_palette(Screen& s, bool all, EntrySet& changed);
   bool tile_uses_any(int tile, const EntrySet& entries);
+  bool used_box(int tile, const EntrySet& entries, TileBox& box);
 
   std::unique_ptr<std::array<uint8_t, SCREEN_W * SCREEN_H>> pixels_;
   Palette palette_{};
@@ -57,6 +63,13 @@ class ShownFrame {
   // the tile did.
   std::array<EntrySet, NTILES> uses_{};
   std::array<bool, NTILES> uses_stale_{};
+  // The block of each tile's pixels that use a set of entries, as last worked out.
+  struct UsedBox {
+    EntrySet entries{};
+    TileBox box{};
+    bool any = false, valid = false;
+  };
+  std::array<UsedBox, NTILES> used_boxes_{};
 };
 
 // Draws the screen rectangle r of pixels, through lut, scaled by layout.factor with its top

@@ -100,16 +100,18 @@ TEST_F(FrameTest, ABorderIsRedrawnWithoutItsInside) {
   EXPECT_EQ(missed, 0);
 }
 
-TEST_F(FrameTest, APaletteChangeRedrawsTheTilesUsingIt) {
+// A palette change redraws, in each tile using the entry, the block of its pixels that use it.
+TEST_F(FrameTest, APaletteChangeRedrawsThePixelsUsingIt) {
   set(0, 0, 200);
   set(400, 300, 200);
+  set(410, 305, 200);
   set(100, 100, 201);
   update(true);
   set_entry(200, {63, 0, 0});
   std::vector<FrameRect> r = update();
   ASSERT_EQ(r.size(), 2u);
-  EXPECT_TRUE(same(r[0], {0, 0, 32, 32}));
-  EXPECT_TRUE(same(r[1], {384, 288, 32, 32}));
+  EXPECT_TRUE(same(r[0], {0, 0, 1, 1}));
+  EXPECT_TRUE(same(r[1], {400, 300, 11, 6}));
   EXPECT_TRUE(frame.palette_changed());
   EXPECT_EQ(frame.argb()[200], 0xFFFF0000u);
 
@@ -122,8 +124,8 @@ TEST_F(FrameTest, APaletteChangeRedrawsTheTilesUsingIt) {
   EXPECT_TRUE(update().empty());
   EXPECT_FALSE(frame.palette_changed());
 
-  // A tile drawn with the entry after it was last looked at: the whole tile, in the new colour,
-  // even where only one pixel changed in the same frame.
+  // A tile drawn with the entry after it was last looked at: its pixels in the new colour, and
+  // with them a pixel that changed in the same frame.
   set(40, 40, 17);
   set(50, 50, 201);
   update();
@@ -131,12 +133,14 @@ TEST_F(FrameTest, APaletteChangeRedrawsTheTilesUsingIt) {
   set_entry(17, {1, 2, 3});
   r = update();
   ASSERT_EQ(r.size(), 1u);
-  EXPECT_TRUE(same(r[0], {32, 32, 32, 32}));
+  EXPECT_TRUE(same(r[0], {40, 40, 21, 21}));
+  set(33, 62, 17);  // drawn over, and the entry changes in the same frame
+  set_entry(17, {3, 2, 1});
   set_entry(201, {4, 5, 6});
   r = update();
   ASSERT_EQ(r.size(), 2u);
-  EXPECT_TRUE(same(r[0], {32, 32, 32, 32}));
-  EXPECT_TRUE(same(r[1], {96, 96, 32, 32}));
+  EXPECT_TRUE(same(r[0], {33, 40, 18, 23}));
+  EXPECT_TRUE(same(r[1], {100, 100, 1, 1}));
 }
 
 // Every target pixel is either the screen pixel it lies over, through the table, or untouched.
