@@ -48,6 +48,7 @@ constexpr int16_t SPEAKER_AMPLITUDE = 5000;  // about a sixth of full scale: a b
 constexpr int64_t POLL_PUMP_US = 1000;       // busy loops pump the events at most this often
 constexpr int64_t FRAME_US = 16667;
 constexpr int64_t UNSEEN_PUMP_US = 10000;  // a replay run unseen pumps the events this often
+constexpr int64_t LONGEST_SLEEP_US = 100000;  // a long delay still pumps the events this often
 
 WindowKey window_key(const SDL_Keysym& k, int& digit) {
   if (k.scancode >= SDL_SCANCODE_KP_1 && k.scancode <= SDL_SCANCODE_KP_9) {
@@ -208,7 +209,7 @@ class WindowBackend : public Backend, public InputSource {
   void watch_x_window();
   void pump();
   void handle(const SDL_Event& e);
-  void wait_until_us(int64_t t, bool until_input);
+  void wait_until_us(int64_t t);
   bool something_to_show() const { return redraw_all_ || push_all_ || screen().marked(); }
   void frame_if_due();
   void present();
@@ -239,6 +240,8 @@ class WindowBackend : public Backend, public InputSource {
   int64_t frame_us_ = FRAME_US;
   int64_t next_frame_us_ = 0;
   int64_t last_pump_us_ = -POLL_PUMP_US;
+  int64_t last_idle_us_ = -FRAME_US;  // the last idle step as played
+  bool input_came_ = false;           // a key or a button among the events handled
 
   KeyTranslator keys_;
   std::vector<int> typed_;
@@ -432,6 +435,7 @@ void WindowBackend::pump() {
 }
 
 void WindowBackend::handle(const SDL_Event& e) {
+  input_came_ |= e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN;
   switch (e.type) {
     case SDL_QUIT: pending_.push_back({PendingInput::QUIT, 0, 0, 0}); break;
     case SDL_SYSWMEVENT:
@@ -611,25 +615,36 @@ void WindowBackend::feed(InputSink& sink) { give_pending(pending_, sink); }
 
 // --- waiting
 
-// Sleeps until t, taking events as they come, rather than waking to look for them. until_input:
-// a key or a mouse button ends the wait at once, so that the game answers it without delay.
-void WindowBackend::wait_until_us(int64_t t, bool until_input) {
+// Sleeps until t, taking events as they come, rather than waking to look for them; a key or a
+// mouse button ends the wait at once, so that the game answers it without delay. On X the wait
+// is on the display's connection itself: SDL's own wait pumps three times, and a pump costs a
+// handful of system calls. (What Xlib has already read stays unseen until the pump that
+// follows the frame.)
+void WindowBackend::wait_until_us(int64_t t) {
   for (;;) {
     const int64_t left = t - now_us();
     if (left <= 0) return;
+    input_came_ = false;
+    if (x_display_) {
+      pollfd p{ConnectionNumber(x_display_), POLLIN, 0};
+      const timespec span{time_t(left / 1000000), long(left % 1000000) * 1000};
+      if (ppoll(&p, 1, &span, nullptr) == 0) continue;  // the time is up
+      pump();  // something came, or a signal
+      if (input_came_) return;
+      continue;
+    }
     if (left < 1000) {  // SDL waits in whole milliseconds
       sleep_until_us(t);
       return;
     }
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, int(left / 1000))) continue;
-    bool input_came = false;
-    do {
-      handle(e);
-      input_came |= e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN;
-    } while (SDL_PollEvent(&e));
-    last_pump_us_ = now_us();
-    if (until_input && input_came) return;
+    if (!SDL_WaitEventTimeout(&e, int(left / 1000))) {
+      last_pump_us_ = now_us();  // SDL pumps before it gives up
+      continue;
+    }
+    handle(e);
+    pump();
+    if (input_came_) return;
   }
 }
 
@@ -644,36 +659,45 @@ void WindowBackend::paced_wait(int64_t us) {
   sleep_until_us(step_due_us_);
 }
 
+// One wake a frame: the frame the game has just drawn is shown when it is due, then the events
+// are pumped once (what came, and what Xlib read while the frame was handed over).
 void WindowBackend::idle() {
   if (!as_played()) return paced_wait(frame_us_);
-  pump();
-  frame_if_due();
-  if (window_)
-    wait_until_us(next_frame_us_, true);
-  else
+  if (!window_) {
+    pump();
     sleep_until_us(now_us() + frame_us_);
+    return;
+  }
+  last_idle_us_ = now_us();
+  wait_until_us(next_frame_us_);
+  frame_if_due();
+  if (now_us() - last_pump_us_ >= POLL_PUMP_US) pump();
 }
 
 void WindowBackend::poll() {
-  if (now_us() - last_pump_us_ < (as_played() ? POLL_PUMP_US : UNSEEN_PUMP_US)) return;
+  const int64_t now = now_us();
+  // A waiting loop takes an idle step every frame, which pumps and presents; only work that
+  // goes on for longer without one needs that done here.
+  if (as_played() && window_ && now - last_idle_us_ < frame_us_) return;
+  if (now - last_pump_us_ < (as_played() ? POLL_PUMP_US : UNSEEN_PUMP_US)) return;
   pump();
   frame_if_due();
 }
 
+// Sleeps through, waking only for a frame that has something to show (and now and then to
+// pump); what comes meanwhile waits in the queue for the next pump, as input reaches the game
+// only at its idle steps anyway.
 void WindowBackend::delay(unsigned ms) {
   if (!as_played()) return paced_wait(int64_t(ms) * 1000);
   const int64_t deadline = now_us() + int64_t(ms) * 1000;
   for (;;) {
-    pump();
+    if (now_us() - last_pump_us_ >= POLL_PUMP_US) pump();
     frame_if_due();
-    int64_t now = now_us();
+    const int64_t now = now_us();
     if (now >= deadline) return;
-    if (!window_) {
-      sleep_until_us(deadline);
-      continue;
-    }
-    // Wake for the next frame only when there is something to show; events wake us anyway.
-    wait_until_us(something_to_show() ? std::min(deadline, next_frame_us_) : deadline, false);
+    int64_t wake = std::min(deadline, now + LONGEST_SLEEP_US);
+    if (window_ && something_to_show()) wake = std::min(wake, next_frame_us_);
+    sleep_until_us(wake);
   }
 }
 
