@@ -1,7 +1,10 @@
-// PNG files through libpng. (The browser build encodes with the browser's own PNG encoder.)
+// PNG files: true colour through libpng, shots of the screen packed by libdeflate. (The browser
+// build encodes with the browser's own PNG encoder.)
+#include <libdeflate.h>
 #include <png.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,12 +18,10 @@ namespace {
 [[noreturn]] void png_failed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void png_warned(png_structp, png_const_charp) {}
 
-// Writes rows of bytes as a PNG to f at zlib's level (-1: its default). libpng reports its
-// errors by a long jump back into this function, which skips destructors: nothing here may
-// need one, so the callers own every buffer. palette: entries of a PNG_COLOR_TYPE_PALETTE
-// image, else nullptr.
-bool write_png_rows(std::FILE* f, int w, int h, int color_type, int level, const uint8_t* rows,
-                    size_t stride, const png_color* palette, int entries) {
+// Writes rows of bytes as a PNG to f at zlib's default level. libpng reports its errors by a
+// long jump back into this function, which skips destructors: nothing here may need one, so
+// the callers own every buffer.
+bool write_png_rows(std::FILE* f, int w, int h, int color_type, const uint8_t* rows, size_t stride) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_failed, png_warned);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -29,10 +30,8 @@ bool write_png_rows(std::FILE* f, int w, int h, int color_type, int level, const
     return false;
   }
   png_init_io(png, f);
-  png_set_compression_level(png, level);
   png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, color_type, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (palette) png_set_PLTE(png, info, palette, entries);
   png_write_info(png, info);
   for (int y = 0; y < h; ++y) png_write_row(png, rows + size_t(y) * stride);
   png_write_end(png, nullptr);
@@ -40,11 +39,12 @@ bool write_png_rows(std::FILE* f, int w, int h, int color_type, int level, const
   return true;
 }
 
-bool write_png_file(const std::string& path, int w, int h, int color_type, int level,
-                    const uint8_t* rows, size_t stride, const png_color* palette, int entries) {
+// Opens path, lets write(f) fill it and closes it: whether all of it went out.
+template <class Write>
+bool write_file(const std::string& path, Write&& write) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  const bool written = write_png_rows(f, w, h, color_type, level, rows, stride, palette, entries);
+  const bool written = write(f);
   // A full disk may only show when the last buffer goes out.
   return std::fclose(f) == 0 && written;
 }
@@ -61,17 +61,69 @@ bool write_png(const std::string& path, int w, int h, const uint32_t* argb, bool
     px[2] = uint8_t(argb[i]);
     if (alpha) px[3] = uint8_t(argb[i] >> 24);
   }
-  return write_png_file(path, w, h, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, -1, bytes.data(),
-                        size_t(w) * channels, nullptr, 0);
+  return write_file(path, [&](std::FILE* f) {
+    return write_png_rows(f, w, h, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, bytes.data(),
+                          size_t(w) * channels);
+  });
 }
 
+// Shots are many, and a screen of palette indices needs nothing of libpng but its few chunks:
+// the rows (no filter, as libpng gives palette images) are packed in one piece by libdeflate,
+// some three times as fast as zlib and as tight at its fastest level.
 bool write_indexed_png(const std::string& path, int w, int h, const uint8_t* pixels,
                        const uint32_t palette[256]) {
-  png_color entries[256];
-  for (int i = 0; i < 256; ++i)
-    entries[i] = {png_byte(palette[i] >> 16), png_byte(palette[i] >> 8), png_byte(palette[i])};
-  // Shots are many: zlib's fastest level packs the screen's runs nearly as tight.
-  return write_png_file(path, w, h, PNG_COLOR_TYPE_PALETTE, 1, pixels, size_t(w), entries, 256);
+  std::vector<uint8_t> rows(size_t(w + 1) * h);
+  for (int y = 0; y < h; ++y) {
+    rows[size_t(y) * (w + 1)] = 0;  // the row's filter: none
+    std::copy(pixels + size_t(y) * w, pixels + size_t(y + 1) * w, rows.begin() + size_t(y) * (w + 1) + 1);
+  }
+  std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> packer(
+      libdeflate_alloc_compressor(1), libdeflate_free_compressor);
+  if (!packer) return false;
+
+  std::vector<uint8_t> file;
+  auto put32 = [&file](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) file.push_back(uint8_t(v >> shift));
+  };
+  // A chunk: its length, its type and body, and the CRC of those two; fill writes the body at
+  // the place given, at most `most` bytes, and gives how many it wrote.
+  auto chunk = [&](const char* type, size_t most, auto&& fill) {
+    const size_t start = file.size();
+    put32(0);
+    file.insert(file.end(), type, type + 4);
+    file.resize(start + 8 + most);
+    const size_t n = fill(file.data() + start + 8);
+    file.resize(start + 8 + n);
+    for (int i = 0; i < 4; ++i) file[start + i] = uint8_t(n >> (24 - 8 * i));
+    put32(libdeflate_crc32(0, file.data() + start + 4, n + 4));
+    return n > 0 || most == 0;
+  };
+
+  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  file.assign(signature, signature + 8);
+  chunk("IHDR", 13, [&](uint8_t* p) {
+    const uint8_t header[13] = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
+                                uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h),
+                                8, 3, 0, 0, 0};  // 8 bits, a palette, deflate, no filter, no interlace
+    std::copy(header, header + 13, p);
+    return size_t(13);
+  });
+  chunk("PLTE", 768, [&](uint8_t* p) {
+    for (int i = 0; i < 256; ++i) {
+      p[3 * i] = uint8_t(palette[i] >> 16);
+      p[3 * i + 1] = uint8_t(palette[i] >> 8);
+      p[3 * i + 2] = uint8_t(palette[i]);
+    }
+    return size_t(768);
+  });
+  const size_t bound = libdeflate_zlib_compress_bound(packer.get(), rows.size());
+  if (!chunk("IDAT", bound, [&](uint8_t* p) {
+        return libdeflate_zlib_compress(packer.get(), rows.data(), rows.size(), p, bound);
+      }))
+    return false;
+  chunk("IEND", 0, [](uint8_t*) { return size_t(0); });
+
+  return write_file(path, [&](std::FILE* f) { return std::fwrite(file.data(), 1, file.size(), f) == file.size(); });
 }
 
 }  // namespace vonde
