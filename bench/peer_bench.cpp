@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,15 +44,27 @@ double seconds(bool cpu) {
   return double(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
+// Processor time of this thread and of the programs it ran and waited for: what a subject
+// costs whoever waits for the processor on a busy machine.
+double processor_seconds() {
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  auto s = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(true) + s(children.ru_utime) + s(children.ru_stime);
+}
+
 // cpu: count only the time this thread works, not what it waits for (the display's server).
+// best_cpu_us is the subject's least processor time (processor_seconds) in any case.
 template <class Subject, class Peer>
 void against_peer(benchmark::State& state, Subject&& subject, Peer&& peer, bool cpu = false) {
-  double best = 1e30, best_peer = 1e30;
+  double best = 1e30, best_peer = 1e30, best_cpu = 1e30;
   for (auto _ : state) {
+    const double c0 = processor_seconds();
     const double t0 = seconds(cpu);
     subject();
     benchmark::ClobberMemory();
     const double t1 = seconds(cpu);
+    best_cpu = std::min(best_cpu, processor_seconds() - c0);
     peer();
     benchmark::ClobberMemory();
     const double t2 = seconds(cpu);
@@ -62,6 +75,7 @@ void against_peer(benchmark::State& state, Subject&& subject, Peer&& peer, bool 
   state.counters["best_us"] = best * 1e6;
   state.counters["peer_us"] = best_peer * 1e6;
   state.counters["ratio"] = best / best_peer;
+  state.counters["best_cpu_us"] = best_cpu * 1e6;
 }
 
 // The full board of bench_pictures.h, or an error when the pictures are not there.
