@@ -14,6 +14,9 @@ constexpr int ACTION_GAP = 30, STEP_GAP = 10, PAUSE_GAP = 50;
 // More actions than this for one creature in one turn means a loop: the turn ends.
 constexpr int MAX_ACTIONS = 60;
 constexpr int MAX_PENDING = 120;  // idle steps
+// A key held down repeats some 30 times a second: it counts as held for this many steps after
+// each repeat.
+constexpr uint64_t HELD_STEPS = 8;
 
 }  // namespace
 
@@ -30,26 +33,39 @@ std::string master_hint() {
 Computer::Computer(uint32_t game_seed, Pace pace, InputSource* behind, InputSource* person)
     : behind_(behind),
       person_(person),
-      gaps_(pace == Pace::FAST ? Gaps{0, 0, 0} : Gaps{ACTION_GAP, STEP_GAP, PAUSE_GAP}) {
+      gaps_(pace == Pace::UNWATCHED ? Gaps{0, 0, 0} : Gaps{ACTION_GAP, STEP_GAP, PAUSE_GAP}),
+      pace_(pace) {
   for (int p = 0; p < PLAYER_SLOTS; ++p) dice_[p] = Dice(uint64_t(game_seed) * 4 + p);
+}
+
+Computer::~Computer() {
+  if (hurry_asked_ && has_backend()) backend().set_hurry(false);
+}
+
+bool Computer::hurried() const {
+  if (!computer_concerned() || prompt == Prompt::NONE) return false;
+  return pace_ == Pace::FAST || hurry_ || idle_steps() < held_until_;
 }
 
 // What the person at the window gives in the computer's turn: keys hurry the computer, the
 // keys that leave go through in a creature's turn, the rest is dropped.
+// Only the time the steps take changes, so the game is the same whatever the person does.
 class Computer::PersonFilter : public InputSink {
  public:
-  PersonFilter(InputSink& out, bool& hurry) : out_(out), hurry_(hurry) {}
+  PersonFilter(InputSink& out, Computer& c) : out_(out), c_(c) {}
   void take(const InputEvent& e) override {
     if (e.kind == InputEvent::QUIT ||
         (e.kind == InputEvent::KEY && prompt == Prompt::COMMAND && (e.code == '!' || e.code == 'Q')))
       out_.take(e);
+    else if (e.kind == InputEvent::KEY && e.repeat)
+      c_.held_until_ = idle_steps() + HELD_STEPS;
     else if (e.kind == InputEvent::KEY)
-      hurry_ = true;
+      c_.hurry_ = true;
   }
 
  private:
   InputSink& out_;
-  bool& hurry_;
+  Computer& c_;
 };
 
 void Computer::feed(InputSink& sink) {
@@ -57,12 +73,16 @@ void Computer::feed(InputSink& sink) {
   if (step(sink)) {
     // A script waits its turn; the person is heard, through the filter.
     if (behind_ && behind_ == person_) {
-      PersonFilter filter(sink, hurry_);
+      PersonFilter filter(sink, *this);
       behind_->feed(filter);
     }
-    return;
+  } else if (behind_) {
+    behind_->feed(sink);
   }
-  if (behind_) behind_->feed(sink);
+  // Told for the next step's wait.
+  const bool h = hurried();
+  if (h != hurry_asked_ && has_backend()) backend().set_hurry(h);
+  hurry_asked_ = h;
 }
 
 bool Computer::pending() const {
@@ -73,6 +93,7 @@ bool Computer::pending() const {
 }
 
 void Computer::push(const Step& s) {
+  hurry_ = false;  // the pause a key hurried is over
   pushed_key_ = false;
   pushed_press_ = -1;
   switch (s.kind) {
@@ -208,6 +229,7 @@ void Computer::random_hand() {
 
 bool Computer::step(InputSink& sink) {
   if (!computer_concerned() || prompt == Prompt::NONE) {
+    hurry_ = false;
     plan_.clear();
     last_prompt_ = prompt;
     press_due_ = -1;
@@ -233,7 +255,6 @@ bool Computer::step(InputSink& sink) {
     last_prompt_ = prompt;
     if (prompt == Prompt::PAUSE) wait_ = gaps_.pause;
   }
-  if (hurry_) wait_ = 0, hurry_ = false;
   if (wait_ > 0) {
     --wait_;
     return true;

@@ -14,7 +14,10 @@
 
 namespace vonde::ai {
 
-enum class Pace : uint8_t { NORMAL, FAST };
+// NORMAL and FAST give the game the same events at the same idle steps: FAST only lets the
+// steps of the computer's pauses pass without waiting, as a key held does. UNWATCHED leaves the
+// pauses out altogether, for games nobody sees (the arena, the benchmark).
+enum class Pace : uint8_t { NORMAL, FAST, UNWATCHED };
 
 // What the Master would do with the creature whose turn it is, as the hint says it
 // ("Master: walk 9"); nothing of the game changes.
@@ -35,8 +38,13 @@ extern DecisionTimer decision_timer;
 class Computer : public InputSource {
  public:
   Computer(uint32_t game_seed, Pace pace, InputSource* behind, InputSource* person);
+  ~Computer() override;
 
   void feed(InputSink& sink) override;
+
+  // Whether the steps now pass without waiting: a key pressed in the computer's turn hurries
+  // the pause under way, a key held (the keyboard's repeats) every pause while it is held.
+  bool hurried() const;
 
  private:
   class PersonFilter;
@@ -65,7 +73,10 @@ class Computer : public InputSource {
   Prompt last_prompt_ = Prompt::NONE;
   bool pushed_key_ = false;
   int pushed_press_ = -1;
-  bool hurry_ = false;
+  Pace pace_;
+  bool hurry_ = false;            // a key was pressed: the pause under way hurries
+  uint64_t held_until_ = 0;       // a key is held: every step before this one hurries
+  bool hurry_asked_ = false;      // what the back end was last told
   int fallbacks_ = 0;
   int pending_steps_ = 0;
   int gaze_player_ = 0, gaze_side_ = -1, gaze_slot_ = 0;  // the last True Sight's creature

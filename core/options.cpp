@@ -232,7 +232,7 @@ std::vector<std::string> recorded_options(const LaunchOptions& o) {
     seats += (seats.empty() ? "" : ",") + std::to_string(p + 1) + ":" + name;
   }
   if (!seats.empty()) v.insert(v.end(), {"--computer", seats});
-  if (o.fast) v.insert(v.end(), {"--pace", "fast"});
+  // The pace is left out: it changes only how long the computer's pauses take, never the game.
   return v;
 }
 
@@ -243,7 +243,10 @@ bool recording_launch(const std::vector<std::string>& options, const std::vector
   LaunchOptions shaped;
   if (!parse_launch_options(int(argv.size()), argv.data(), shaped, error)) return false;
   // Written by recorded_options, they read back as they were: anything else is not a game's.
-  if (recorded_options(shaped) != options) {
+  // Recordings of earlier versions may end with the pace, which shapes nothing now.
+  std::vector<std::string> shaping = options;
+  if (shaping.size() >= 2 && shaping[shaping.size() - 2] == "--pace") shaping.resize(shaping.size() - 2);
+  if (recorded_options(shaped) != shaping) {
     std::string shown;
     for (const std::string& w : options) shown += " " + w;
     error = "options that shape no game:" + shown;
@@ -256,7 +259,6 @@ bool recording_launch(const std::vector<std::string>& options, const std::vector
   out.board_h = shaped.board_h;
   out.equal = shaped.equal;
   out.computer = shaped.computer;
-  out.fast = shaped.fast;
   out.game_args = args;
   return true;
 }

@@ -32,6 +32,7 @@ struct LaunchOptions {
   std::vector<std::string> game_args;  // names and the game's own options, in order
   std::array<Seat, PLAYER_SLOTS> computer{};  // --computer: the seats the computer plays
   bool fast = false;                          // --pace fast
+  bool unwatched = false;  // the computer leaves its pauses out: games nobody sees (the arena)
   std::vector<Seat> arena;                    // --arena: the strengths, one a player
   int games = 0;                              // --games
   int jobs = 0;                               // --jobs: games at once; 0 every core

@@ -31,6 +31,10 @@ class Backend {
     (void)speed;
     (void)shown;
   }
+  // While true, idle steps pass without waiting for the next frame (still showing frames as
+  // they fall due): a computer's pauses go by as fast as they can. Only the time they take
+  // changes, never what happens at each step.
+  virtual void set_hurry(bool hurry) { (void)hurry; }
   virtual bool console_can_answer() { return true; }  // keys can come while no window is open
 };
 

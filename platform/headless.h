@@ -29,11 +29,15 @@ class HeadlessBackend : public Backend {
   void speaker(unsigned hz) override;
   void pointer_warped(int, int) override {}
   bool has_mouse() override { return mouse_present; }
+  void set_hurry(bool h) override { hurried = h; }
+  InputSource* person() override { return person_source; }
   bool console_can_answer() override { return console_answers; }
 
   uint64_t clock = 0;
   int graphics_result = 0;  // set to an error code to make the graphics start fail
   bool graphics_open = false;
+  bool hurried = false;  // what the last set_hurry asked (a virtual clock never waits anyway)
+  InputSource* person_source = nullptr;  // a stand-in for a person at the PC, for tests
   bool mouse_present = true;
   bool console_answers = true;
   unsigned playing = 0;

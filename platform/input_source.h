@@ -34,11 +34,14 @@ struct InputEvent {
   Kind kind = KEY;
   int code = 0;          // KEY: the key as getch gives it; PRESS: 0 left, 1 right
   double x = 0, y = 0;   // MOVE: the pointer's place in screen pixels
+  // KEY: the keyboard's own repeat of a key held down. The game takes it as any key; a
+  // computer's turn hears it as the person holding a key. Never recorded.
+  bool repeat = false;
 
-  static InputEvent key(int k) { return {KEY, k, 0, 0}; }
-  static InputEvent move(double x, double y) { return {MOVE, 0, x, y}; }
-  static InputEvent press(int button) { return {PRESS, button & 1, 0, 0}; }
-  static InputEvent quit() { return {QUIT, 0, 0, 0}; }
+  static InputEvent key(int k, bool held = false) { return {KEY, k, 0, 0, held}; }
+  static InputEvent move(double x, double y) { return {MOVE, 0, x, y, false}; }
+  static InputEvent press(int button) { return {PRESS, button & 1, 0, 0, false}; }
+  static InputEvent quit() { return {QUIT, 0, 0, 0, false}; }
   bool operator==(const InputEvent&) const = default;
 };
 

@@ -14,7 +14,7 @@ void give_pending(std::vector<PendingInput>& pending, InputSink& sink) {
   auto clamped = [&](double& v, int lo, int hi) { v = std::clamp(v, double(lo), double(std::max(lo, hi))); };
   for (const PendingInput& p : events) {
     switch (p.kind) {
-      case PendingInput::KEY: sink.take(InputEvent::key(p.code)); break;
+      case PendingInput::KEY: sink.take(InputEvent::key(p.code, p.repeat)); break;
       case PendingInput::PRESS: sink.take(InputEvent::press(p.code)); break;
       case PendingInput::QUIT: sink.take(InputEvent::quit()); break;
       case PendingInput::MOVE_TO:

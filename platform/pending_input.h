@@ -13,6 +13,7 @@ struct PendingInput {
   enum Kind { KEY, PRESS, MOVE_TO, MOVE_BY, QUIT } kind;
   int code;
   double x, y;
+  bool repeat = false;  // KEY: the keyboard's repeat of a key held down
 };
 
 // Gives what is pending to the sink, in order, and empties it. Relative motion is applied to

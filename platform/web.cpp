@@ -115,6 +115,7 @@ class WebBackend : public Backend, public InputSource {
   void speaker(unsigned hz) override;
   void pointer_warped(int, int) override {}  // a page cannot move the mouse; ours follows it
   bool has_mouse() override { return true; }
+  void set_hurry(bool hurry) override { hurry_ = hurry; }
   InputSource* person() override { return this; }
   void set_pace(int speed, bool shown) override;
   void feed(InputSink& sink) override { give_pending(pending_, sink); }
@@ -149,6 +150,7 @@ class WebBackend : public Backend, public InputSource {
   double step_due_ = 0;
   bool pointer_entering_ = true;
   std::vector<PendingInput> pending_;  // come in while the game sleeps, taken at its idle step
+  bool hurry_ = false;
 };
 
 // The events come in the browser's handlers, while the game sleeps, and reach the game only at
@@ -165,7 +167,7 @@ EM_BOOL WebBackend::on_key(int, const EmscriptenKeyboardEvent* e, void* self) {
   auto* b = static_cast<WebBackend*>(self);
   PageKeyOutcome o = page_key_down({e->key, e->code, e->altKey != 0, e->ctrlKey != 0,
                                     e->metaKey != 0, e->repeat != 0});
-  if (o.out.key >= 0) b->pending_.push_back({PendingInput::KEY, o.out.key, 0, 0});
+  if (o.out.key >= 0) b->pending_.push_back({PendingInput::KEY, o.out.key, 0, 0, e->repeat != 0});
   // Inside the key's own handler: browsers grant full screen only there.
   if (o.out.action == WindowAction::toggle_fullscreen) page_toggle_fullscreen();
   return o.handled;
@@ -249,6 +251,8 @@ void WebBackend::paced_wait(double ms) {
 
 void WebBackend::idle() {
   if (!as_played()) return paced_wait(FRAME_MS);
+  // Hurried, a step still lets the browser run now and then, as a polling loop does.
+  if (hurry_) return poll();
   frame_if_due();
   sleep_until(graphics_open_ ? next_frame_ : precise_ms() + FRAME_MS);
 }

@@ -190,6 +190,7 @@ class WindowBackend : public Backend, public InputSource {
   bool has_mouse() override { return true; }
   InputSource* person() override { return this; }
   void set_pace(int speed, bool shown) override;
+  void set_hurry(bool hurry) override { hurry_ = hurry; }
   void feed(InputSink& sink) override;
   bool console_can_answer() override { return !stdin_ended_ && isatty(STDIN_FILENO); }
 
@@ -248,6 +249,8 @@ class WindowBackend : public Backend, public InputSource {
   std::vector<PendingInput> pending_;
 
   int pace_speed_ = 1;
+  bool hurry_ = false;
+  bool key_repeat_ = false;  // the last key down was the keyboard's repeat: so is its text
   bool pace_shown_ = true;
   int64_t step_due_us_ = 0;
   unsigned wanted_hz_ = 0;
@@ -460,7 +463,8 @@ void WindowBackend::handle(const SDL_Event& e) {
       WindowKey key = window_key(e.key.keysym, digit);
       KeyOutcome out = keys_.key_down(key, digit, (e.key.keysym.mod & KMOD_ALT) != 0,
                                       e.key.repeat != 0);
-      if (out.key >= 0) pending_.push_back({PendingInput::KEY, out.key, 0, 0});
+      key_repeat_ = e.key.repeat != 0;
+      if (out.key >= 0) pending_.push_back({PendingInput::KEY, out.key, 0, 0, key_repeat_});
       if (out.action == WindowAction::toggle_fullscreen) toggle_fullscreen();
       if (out.action == WindowAction::screenshot) take_screenshot();
       break;
@@ -468,7 +472,8 @@ void WindowBackend::handle(const SDL_Event& e) {
     case SDL_TEXTINPUT:
       typed_.clear();
       keys_.text(e.text.text, typed_);
-      for (int k : typed_) pending_.push_back({PendingInput::KEY, k, 0, 0});
+      for (int k : typed_) pending_.push_back({PendingInput::KEY, k, 0, 0, key_repeat_});
+      key_repeat_ = false;
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT) pending_.push_back({PendingInput::PRESS, 0, 0, 0});
@@ -669,7 +674,7 @@ void WindowBackend::idle() {
     return;
   }
   last_idle_us_ = now_us();
-  wait_until_us(next_frame_us_);
+  if (!hurry_) wait_until_us(next_frame_us_);
   frame_if_due();
   if (now_us() - last_pump_us_ >= POLL_PUMP_US) pump();
 }

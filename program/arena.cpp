@@ -93,7 +93,7 @@ int play_computer_game(int n, int board_w, int board_h,
   lo.players = n;
   lo.board_w = board_w;
   lo.board_h = board_h;
-  lo.fast = true;
+  lo.unwatched = true;
   lo.computer = computer;
   force_seed(seed);
   HeadlessBackend& hb = use_headless();

@@ -279,7 +279,7 @@ void game_entry(int argc, char** argv) {
   // the players do (at once, or where a resumed game is handed over).
   std::optional<ScopedLiveInputSource> in_front;
   if (std::any_of(seats, seats + players, [](Seat p) { return p != Seat::PERSON; })) {
-    computer.emplace(game_seed(), o.fast ? ai::Pace::FAST : ai::Pace::NORMAL, live_input_source(),
+    computer.emplace(game_seed(), o.unwatched ? ai::Pace::UNWATCHED : o.fast ? ai::Pace::FAST : ai::Pace::NORMAL, live_input_source(),
                      backend().person());
     in_front.emplace(&*computer);
   }

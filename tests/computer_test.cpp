@@ -332,6 +332,7 @@ TEST(ComputerPlan, TheBookIsClickedOnTheRowOfTheSpell) {
 // Whole games between computers, with blank pictures: they end, and the winner is a player.
 class ComputerGames : public test::GameTest {
  protected:
+  bool watched = false, fast = false;  // the pace of a game a person watches
   // Plays a --quick game of the given seats to its end, fed only by the computer; every event
   // the game takes is kept with its idle step.
   int play(const std::array<Seat, PLAYER_SLOTS>& computer, int players_, uint32_t seed,
@@ -340,7 +341,8 @@ class ComputerGames : public test::GameTest {
     launch_options().players = players_;
     launch_options().board_w = launch_options().board_h = 15;
     launch_options().computer = computer;
-    launch_options().fast = true;
+    launch_options().unwatched = !watched;
+    launch_options().fast = fast;
     force_seed(seed);
     const int tap = add_input_tap([taken](uint64_t step, const InputEvent& e) {
       if (taken) taken->push_back({step, e});
@@ -472,6 +474,91 @@ TEST_F(ComputerGames, TheMastersSquaresReachTheBoardThroughTheGamesInput) {
     EXPECT_EQ(play({Seat::MASTER, Seat::PERSON}, 2, 5, nullptr, each_step), 0) << c.what;
     EXPECT_TRUE(arranged) << c.what;
   }
+}
+
+// A person at the PC during a game of computers: keys pressed or held only hurry the pauses,
+// and the pace only makes them pass sooner; the game takes the same events at the same steps.
+TEST_F(ComputerGames, KeysAndThePaceHurryThePausesAndChangeNothingElse) {
+  struct Person : InputSource {
+    HeadlessBackend* hb = nullptr;
+    bool pressing = false;
+    int hurried = 0, steps = 0;
+    void feed(InputSink& sink) override {
+      ++steps;
+      if (hb->hurried) ++hurried;
+      if (!pressing) return;
+      // A tap now and then, and a key held down for a while (its repeats) now and then.
+      if (steps % 97 == 0) sink.take(InputEvent::key('k'));
+      if (steps % 400 < 60 && steps % 3 == 0) sink.take(InputEvent::key(' ', true));
+    }
+  };
+  struct Run {
+    std::vector<std::pair<uint64_t, InputEvent>> taken;
+    std::string end;
+    int hurried = 0, steps = 0;
+  };
+  watched = true;
+  auto game = [this](bool pressing, bool fast_pace) {
+    Run r;
+    Person person;
+    person.hb = hb;
+    person.pressing = pressing;
+    hb->person_source = &person;
+    fast = fast_pace;
+    reset_game_state();
+    {
+      ScopedInputSource at_the_pc(&person);
+      EXPECT_EQ(play({Seat::MASTER, Seat::NOVICE}, 2, 6, &r.taken), 0);
+    }
+    hb->person_source = nullptr;
+    r.end = dump_state();
+    r.hurried = person.hurried;
+    r.steps = person.steps;
+    return r;
+  };
+  const Run quiet = game(false, false);
+  ASSERT_FALSE(quiet.taken.empty());
+  EXPECT_EQ(quiet.hurried, 0);
+  for (const auto& [pressing, fast_pace] : {std::pair{true, false}, std::pair{false, true}}) {
+    hb = &use_headless();
+    const Run r = game(pressing, fast_pace);
+    const std::string what = pressing ? "keys pressed and held" : "--pace fast";
+    EXPECT_EQ(r.taken, quiet.taken) << what;
+    EXPECT_EQ(r.end, quiet.end) << what;
+    EXPECT_GT(r.hurried, 0) << what;
+    // Pressed keys hurry only some pauses; the fast pace hurries nearly every step.
+    if (fast_pace) EXPECT_GT(r.hurried, r.steps * 9 / 10) << what;
+    else EXPECT_LT(r.hurried, r.steps / 2) << what;
+  }
+}
+
+// The keys that leave the game go through in a computer's turn; the rest never reach the game.
+TEST_F(ComputerGames, BangLeavesDuringAComputersTurn) {
+  struct Person : InputSource {
+    int steps = 0;
+    void feed(InputSink& sink) override {
+      // Other keys first, then '!' until a creature's turn takes it.
+      sink.take(InputEvent::key(++steps < 200 ? 's' : '!'));
+    }
+  } person;
+  watched = true;
+  hb->person_source = &person;
+  std::vector<std::pair<uint64_t, InputEvent>> taken;
+  int status;
+  {
+    ScopedInputSource at_the_pc(&person);
+    status = play({Seat::MASTER, Seat::NOVICE}, 2, 6, &taken);
+  }
+  hb->person_source = nullptr;
+  EXPECT_EQ(status, 0);
+  EXPECT_LE(thisturn, 1);  // left in the first round
+  ASSERT_FALSE(taken.empty());
+  EXPECT_EQ(taken.back().second, InputEvent::key('!'));
+  int bangs = 0;
+  for (const auto& t : taken) {
+    if (t.second.kind == InputEvent::KEY && t.second.code == '!') ++bangs;
+  }
+  EXPECT_EQ(bangs, 1);
 }
 
 TEST_F(ComputerGames, TheHintSaysWhatTheMasterWouldDoAndDoesNothing) {
