@@ -863,8 +863,14 @@ struct Mind {
     Action a = end();
     for (int k = 0; k < 8; ++k) {
       const Piece* o = v.at(me.x + DX[k], me.y + DY[k]);
-      if (!o || !enemy(*o) || step_kind(o->x, o->y) != 2) continue;
-      const double value = melee_odds(*o) * worth(*o);
+      if (!o || !enemy(*o)) continue;
+      double value;
+      if (step_kind(o->x, o->y) == 2)
+        value = melee_odds(*o) * worth(*o);
+      else if (in_wood(*o) && can_harm(*o))  // the wood it hides in is hacked at first
+        value = blow_odds(me.attack, v.land[o->x][o->y] == LAND_TREES ? 1 : 2) * worth(*o) / 4;
+      else
+        continue;
       if (value > best) best = value, a = walk(DX[k], DY[k]);
     }
     if (best > 8) return a;
