@@ -285,7 +285,7 @@ const char* usage_text() {
          "  --high-contrast   dark texts in a lighter shade of their colour\n"
          "  --computer SEAT:STRENGTH[,...]\n"
          "                    seats 1..4 played by the computer: novice, adept or master\n"
-         "  --pace fast       the computer's turns without pauses\n"
+         "  --pace fast       the computer's pauses pass at once\n"
          "  --arena A,B[,C,D] --games N [--board N] [--seed S] [--jobs J]\n"
          "                    N headless games between computer strengths (also random),\n"
          "                    one game per core; prints wins, draws and losses\n"
