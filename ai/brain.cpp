@@ -629,6 +629,35 @@ struct Mind {
     return best;
   }
 
+  // A fireball at empty tall grass beside enemies: it catches fire, rages from the round's end
+  // and throws sparks at whoever stands beside it then, spreading through the grass.
+  Choice burn(int row) const {
+    Choice best;
+    const int reach = std::min<int>(me.range, 7);
+    for (int x = std::max(0, me.x - reach); x <= std::min(v.width - 1, me.x + reach); ++x)
+      for (int y = std::max(0, me.y - reach); y <= std::min(v.height - 1, me.y + reach); ++y) {
+        if (v.land[x][y] != LAND_GRASS || v.at(x, y) || range(x, y, me.x, me.y) > reach) continue;
+        if (!in_sight(v, x, y, me.x, me.y)) continue;
+        double value = 0;
+        for (int dx = -2; dx <= 2; ++dx)
+          for (int dy = -2; dy <= 2; ++dy) {
+            const Piece* o = v.at(x + dx, y + dy);
+            if (!o || !o->alive || v.land[o->x][o->y] >= LAND_ORB || o->immunities == 3) continue;
+            const double w = signed_worth(*o, true) * blow_odds(3, o->defend);
+            // Beside the fire: it may still be there at the round's end; further off, the
+            // fire may spread to it (a risk counted for the own side only).
+            if (std::abs(dx) <= 1 && std::abs(dy) <= 1) value += w * (o->slot == 0 ? 0.5 : 0.25);
+            else if (o->side == v.me) value += w * 0.2;
+          }
+        if (value > best.value) {
+          best.value = value;
+          best.action = cast(row, SPELL_FIREBALL, true);
+          best.action.x = x, best.action.y = y;
+        }
+      }
+    return best;
+  }
+
   // Spells a creature can use as well as the wizard, wherever it stands.
   static bool gift_fits(int s) {
     uint8_t kind;
@@ -729,10 +758,14 @@ struct Mind {
         const int kind = s == SPELL_FIREBALL ? 3 : s == SPELL_MAGIC_ARROW ? 1 : 2;  // of the shot
         double value;
         const Piece* t = best_shot(me.x, me.y, me.range, kind, value);
-        if (!t) continue;
-        c.value = value;
-        c.action = cast(row, s, true);
-        c.action.x = t->x, c.action.y = t->y;
+        if (t) {
+          c.value = value;
+          c.action = cast(row, s, true);
+          c.action.x = t->x, c.action.y = t->y;
+        }
+        if (strength == Seat::MASTER && s == SPELL_FIREBALL)
+          if (Choice b = burn(row); b.value > c.value) c = b;
+        if (c.value <= 0) continue;
       } else if (s == SPELL_CALL_MINIONS || s == SPELL_SUMMON) {
         c.value = s == SPELL_CALL_MINIONS ? 45 : 30;
         c.action = cast(row, s, true);

@@ -223,6 +223,17 @@ TEST_F(ComputerDecides, TheMasterUsesItsWholeBook) {
            EXPECT_LE(range(a.px[i], a.py[i], 3, 3), 6);
          }
        }},
+      {"a fireball into the tall grass round an enemy wizard out of its reach", SPELL_FIREBALL,
+       [] {
+         put_wizard(0, 3, 3);
+         for (int x = 6; x <= 10; ++x)
+           for (int y = 6; y <= 10; ++y) sq[x][y].land = LAND_GRASS;
+       },
+       [](const ai::Action& a) {
+         EXPECT_EQ(sq[a.x][a.y].land, LAND_GRASS);
+         EXPECT_LE(std::max(std::abs(a.x - 8), std::abs(a.y - 8)), 1);
+         EXPECT_LE(range(a.x, a.y, 3, 3), 6);
+       }},
       {"charm on the gold dragon in sight", SPELL_CHARM,
        [] {
          put_wizard(0, 3, 3);
