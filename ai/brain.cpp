@@ -376,75 +376,55 @@ struct Mind {
   bool good_one(const Piece& t) const { return any_creature(t) && t.alignment == 1; }
   bool evil_one(const Piece& t) const { return any_creature(t) && t.alignment == -1; }
 
-  // Blast, Curse or Bless at the enemy creature where it is worth the most.
-  Choice removal(int row, int s) const {
+  // Spell s cast at the square of the piece it is worth the most at (`value` 0: not there).
+  template <class Value>
+  Choice best_at(int row, int s, Value value) const {
     Choice best;
     for (int p = 0; p < v.players; ++p)
-      for (const Piece& t : v.pieces[p]) {
-        if (!enemy(t) || t.slot == 0) continue;
-        double value;
-        if (s == SPELL_BLAST) value = slipping_strike(t.x, t.y, blow_odds(7, t.defend), &Mind::any_creature);
-        else if (s == SPELL_CURSE) value = slipping_strike(t.x, t.y, 0.75, &Mind::good_one);
-        else value = slipping_strike(t.x, t.y, 0.75, &Mind::evil_one);
-        if (value > best.value) {
-          best.value = value;
+      for (const Piece& t : v.pieces[p])
+        if (const double w = value(t); w > best.value) {
+          best.value = w;
           best.action = cast(row, s, true);
           best.action.x = t.x, best.action.y = t.y;
         }
-      }
+    return best;
+  }
+
+  // Blast, Curse or Bless at the enemy creature where it is worth the most.
+  Choice removal(int row, int s) const {
+    Choice best = best_at(row, s, [&](const Piece& t) {
+      if (!enemy(t) || t.slot == 0) return 0.0;
+      if (s == SPELL_BLAST) return slipping_strike(t.x, t.y, blow_odds(7, t.defend), &Mind::any_creature);
+      return slipping_strike(t.x, t.y, 0.75, s == SPELL_CURSE ? &Mind::good_one : &Mind::evil_one);
+    });
     if (best.value > 0 && s != SPELL_BLAST) best.value += alignment_worth(s == SPELL_CURSE ? -10 : 10);
     return best;
   }
 
   // Charm: the strongest enemy creature in sight changes sides four times in five.
   Choice charm(int row) const {
-    Choice best;
-    for (int p = 0; p < v.players; ++p)
-      for (const Piece& t : v.pieces[p]) {
-        // Retainers and archers are too loyal to be charmed.
-        if (!enemy(t) || t.slot == 0 || t.id == KIND_LOYAL_RETAINER || t.id == KIND_ARCHER) continue;
-        if (!in_sight(v, me.x, me.y, t.x, t.y)) continue;
-        const double value = 0.8 * 2 * signed_worth(t, false) * (strength == Seat::MASTER ? 1 : 0);
-        if (value > best.value) {
-          best.value = value;
-          best.action = cast(row, SPELL_CHARM, true);
-          best.action.x = t.x, best.action.y = t.y;
-        }
-      }
-    return best;
+    return best_at(row, SPELL_CHARM, [&](const Piece& t) {
+      // Retainers and archers are too loyal to be charmed.
+      if (!enemy(t) || t.slot == 0 || t.id == KIND_LOYAL_RETAINER || t.id == KIND_ARCHER) return 0.0;
+      return in_sight(v, me.x, me.y, t.x, t.y) ? 0.8 * 2 * signed_worth(t, false) : 0.0;
+    });
   }
 
   // Clone: a copy of the strongest creature on the board, three times in four.
   Choice clone(int row) const {
-    Choice best;
-    for (int p = 0; p < v.players; ++p)
-      for (const Piece& t : v.pieces[p]) {
-        if (!t.alive || t.slot == 0 || t.looks_wizard) continue;
-        bool room = false;
-        for (int dx = -2; dx <= 2 && !room; ++dx)
-          for (int dy = -2; dy <= 2 && !room; ++dy)
-            room = v.on_board(t.x + dx, t.y + dy) && !v.at(t.x + dx, t.y + dy);
-        if (!room) continue;
-        const double value = 0.75 * power_of(t) * 0.8;
-        if (value > best.value) {
-          best.value = value;
-          best.action = cast(row, SPELL_CLONE, true);
-          best.action.x = t.x, best.action.y = t.y;
-        }
-      }
-    return best;
+    return best_at(row, SPELL_CLONE, [&](const Piece& t) {
+      if (!t.alive || t.slot == 0 || t.looks_wizard) return 0.0;
+      for (int dx = -2; dx <= 2; ++dx)  // the copy needs a free square near it
+        for (int dy = -2; dy <= 2; ++dy)
+          if (v.on_board(t.x + dx, t.y + dy) && !v.at(t.x + dx, t.y + dy)) return 0.75 * power_of(t) * 0.8;
+      return 0.0;
+    });
   }
 
   // Raise dead: an own shade stands up again.
   Choice raise(int row) const {
-    Choice best;
-    for (const Piece& t : v.pieces[v.me])
-      if (t.shade && power_of(t) * 0.8 > best.value) {
-        best.value = power_of(t) * 0.8;
-        best.action = cast(row, SPELL_RAISE_DEAD, true);
-        best.action.x = t.x, best.action.y = t.y;
-      }
-    return best;
+    return best_at(row, SPELL_RAISE_DEAD,
+                   [&](const Piece& t) { return t.shade && t.side == v.me ? power_of(t) * 0.8 : 0.0; });
   }
 
   // A square a teleported creature may go to.
