@@ -444,6 +444,13 @@ TEST_F(ComputerGames, TheMastersSquaresReachTheBoardThroughTheGamesInput) {
        [](const ai::Action& a) {
          EXPECT_EQ(std::make_pair(int(mon[0][0].x), int(mon[0][0].y)), std::make_pair(a.x2, a.y2));
        }},
+      {"teleport of a lion far off beside the enemy wizard", {SPELL_TELEPORT},
+       [] { test::put_creature(0, 13, 1, 12); },
+       [](const ai::Action& a) {
+         EXPECT_EQ(std::make_pair(a.x, a.y), std::make_pair(1, 12));
+         EXPECT_EQ(std::make_pair(int(mon[0][1].x), int(mon[0][1].y)), std::make_pair(a.x2, a.y2));
+         EXPECT_EQ(std::max(std::abs(a.x2 - 9), std::abs(a.y2 - 8)), 1);
+       }},
       {"gift", {SPELL_CALL_GOLD_DRAGON, SPELL_GIFT}, [] { test::put_creature(0, 13, 3, 7); },
        [](const ai::Action& a) {
          EXPECT_EQ(a.spell, SPELL_GIFT);
