@@ -47,9 +47,9 @@ bool Computer::hurried() const {
   return pace_ == Pace::FAST || hurry_ || idle_steps() < held_until_;
 }
 
-// What the person at the window gives in the computer's turn: keys hurry the computer, the
-// keys that leave go through in a creature's turn, the rest is dropped.
-// Only the time the steps take changes, so the game is the same whatever the person does.
+// What the person at the window gives in the computer's turn: the keys that leave go through
+// in a creature's turn; other keys only hurry the pauses (which changes the time the steps take,
+// never the game) and, like everything else, never reach the game.
 class Computer::PersonFilter : public InputSink {
  public:
   PersonFilter(InputSink& out, Computer& c) : out_(out), c_(c) {}
