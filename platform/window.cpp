@@ -209,6 +209,7 @@ class WindowBackend : public Backend, public InputSource {
   void paced_wait(int64_t us);
   void watch_x_window();
   void pump();
+  void pump_if_any();
   void handle(const SDL_Event& e);
   void wait_until_us(int64_t t);
   bool something_to_show() const { return redraw_all_ || push_all_ || screen().marked(); }
@@ -435,6 +436,19 @@ void WindowBackend::pump() {
   }
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
+}
+
+// A pump finds nothing when Xlib holds no event and the connection has nothing to read: on X
+// that is asked first, at one system call rather than the pump's handful.
+void WindowBackend::pump_if_any() {
+  if (x_display_ && !g_stop_signal && !g_x_window_gone && XEventsQueued(x_display_, QueuedAlready) == 0) {
+    pollfd p{ConnectionNumber(x_display_), POLLIN, 0};
+    if (::poll(&p, 1, 0) == 0) {
+      last_pump_us_ = now_us();
+      return;
+    }
+  }
+  pump();
 }
 
 void WindowBackend::handle(const SDL_Event& e) {
@@ -676,7 +690,7 @@ void WindowBackend::idle() {
   last_idle_us_ = now_us();
   if (!hurry_) wait_until_us(next_frame_us_);
   frame_if_due();
-  if (now_us() - last_pump_us_ >= POLL_PUMP_US) pump();
+  if (now_us() - last_pump_us_ >= POLL_PUMP_US) pump_if_any();
 }
 
 void WindowBackend::poll() {
@@ -685,7 +699,7 @@ void WindowBackend::poll() {
   // goes on for longer without one needs that done here.
   if (as_played() && window_ && now - last_idle_us_ < frame_us_) return;
   if (now - last_pump_us_ < (as_played() ? POLL_PUMP_US : UNSEEN_PUMP_US)) return;
-  pump();
+  pump_if_any();
   frame_if_due();
 }
 
@@ -696,7 +710,7 @@ void WindowBackend::delay(unsigned ms) {
   if (!as_played()) return paced_wait(int64_t(ms) * 1000);
   const int64_t deadline = now_us() + int64_t(ms) * 1000;
   for (;;) {
-    if (now_us() - last_pump_us_ >= POLL_PUMP_US) pump();
+    if (now_us() - last_pump_us_ >= POLL_PUMP_US) pump_if_any();
     frame_if_due();
     const int64_t now = now_us();
     if (now >= deadline) return;
