@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -122,9 +123,10 @@ class WebBackend : public Backend, public InputSource {
 
  private:
   double precise_ms() const { return emscripten_get_now() - origin_; }
+  // The browser wakes us no earlier than asked, in whole milliseconds: rounded up.
   void sleep_until(double t) {
     double ms = t - precise_ms();
-    emscripten_sleep(ms > 0 ? unsigned(ms) : 0);
+    emscripten_sleep(ms > 0 ? unsigned(std::ceil(ms)) : 0);
     last_yield_ = precise_ms();
   }
   bool as_played() const { return pace_speed_ == 1 && pace_shown_; }
@@ -254,7 +256,10 @@ void WebBackend::idle() {
   // Hurried, a step still lets the browser run now and then, as a polling loop does.
   if (hurry_) return poll();
   frame_if_due();
-  sleep_until(graphics_open_ ? next_frame_ : precise_ms() + FRAME_MS);
+  // One step a frame, as in the window: a wake-up that comes early sleeps on.
+  const double until = graphics_open_ ? next_frame_ : precise_ms() + FRAME_MS;
+  do sleep_until(until);
+  while (last_yield_ < until);  // (the time it woke)
 }
 
 void WebBackend::poll() {
@@ -326,6 +331,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vonde_state_json() {
   text = vonde::state_text();
   return text.c_str();
 }
+
+// Idle steps since the run began: the tests check that they come one a frame.
+extern "C" EMSCRIPTEN_KEEPALIVE double vonde_idle_steps() { return double(vonde::idle_steps()); }
 
 // The page shows the screen as it stands: after a scripted run, whose back end draws nothing.
 extern "C" EMSCRIPTEN_KEEPALIVE void vonde_show_screen() {

@@ -463,6 +463,23 @@ def check_saves(browser, base, native, data, tmp, failures):
     failures += [f'saves: {p}' for p in problems]
 
 
+def check_cadence(tab, base, failures):
+    """Waiting for a key, the page takes one idle step a frame (60 a second), as the window does:
+    not more when the browser wakes it early, and not many fewer."""
+    tab.open(f'{base}?seed=1')
+    tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
+    time.sleep(0.5)
+    s0, t0 = tab.js('[Module._vonde_idle_steps(), performance.now()]')
+    time.sleep(3)
+    s1, t1 = tab.js('[Module._vonde_idle_steps(), performance.now()]')
+    rate = (s1 - s0) / (t1 - t0) * 1000
+    ok = 40 <= rate <= 61.5
+    print(f"{'ok  ' if ok else 'FAIL'} idle steps a second at the title: {rate:.1f}")
+    if not ok:
+        failures.append(f'cadence: {rate:.1f} idle steps a second, not 60')
+    tab.close()
+
+
 def check_person(tab, base, failures):
     """A person at the page: keys and the mouse reach the game through the web back end, on the
     real clock (so each step waits until the screen shows it, within a bound)."""
@@ -620,6 +637,7 @@ def main():
             ('refused', lambda: check_refused(Tab(browser), base, failures)),
             ('dropped', lambda: check_dropped(browser, base, a.native, data, tmp, failures)),
             ('person', lambda: check_person(Tab(browser), base, failures)),
+            ('cadence', lambda: check_cadence(Tab(browser), base, failures)),
             ('saves', lambda: check_saves(browser, base, a.native, data, tmp, failures)),
         ]
         for name, case in cases:
