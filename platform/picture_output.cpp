@@ -39,7 +39,14 @@ void indexed_to_argb_scaled(const uint8_t* pixels, int count, const uint32_t lut
   auto put = [out, rows, pitch](size_t at, __m128i v) {
     for (int r = 0; r < rows; ++r) store4(out + at + r * pitch, v);
   };
-  if (k == 1) {
+  if (k == 1 && rows == 1) {  // the plain conversion: eight pixels a step, two stores
+    for (; i + 8 <= count; i += 8) {
+      const __m128i a = four_colours(pixels + i, lut), b = four_colours(pixels + i + 4, lut);
+      store4(out + i, a);
+      store4(out + i + 4, b);
+    }
+    for (; i + 4 <= count; i += 4) store4(out + i, four_colours(pixels + i, lut));
+  } else if (k == 1) {
     for (; i + 4 <= count; i += 4) put(i, four_colours(pixels + i, lut));
   } else if (k == 2) {
     for (; i + 4 <= count; i += 4) {
