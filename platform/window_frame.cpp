@@ -31,17 +31,19 @@ inline uint32_t differing_bytes(const uint8_t* a, const uint8_t* b) {
 #endif
 }
 
-// The block of a tile in which a and b differ, in the tile's own columns and rows (corners
-// included); false when they are the same.
 using TileBox = ShownFrame::TileBox;
-bool tile_change(const uint8_t* a, const uint8_t* b, TileBox& box) {
+
+// The block of a tile that holds every pixel marked in the masks mask(row) of its rows (bit x
+// for column x); false when none is.
+template <class Mask>
+bool marked_box(Mask&& mask, TileBox& box) {
   static_assert(TILE == 32, "a tile row is one 32-bit mask");
   uint32_t cols = 0;
   int y0 = -1, y1 = -1;
-  for (int row = 0; row < TILE; ++row, a += SCREEN_W, b += SCREEN_W) {
-    const uint32_t d = differing_bytes(a, b);
-    if (!d) continue;
-    cols |= d;
+  for (int row = 0; row < TILE; ++row) {
+    const uint32_t m = mask(row);
+    if (!m) continue;
+    cols |= m;
     if (y0 < 0) y0 = row;
     y1 = row;
   }
@@ -50,22 +52,23 @@ bool tile_change(const uint8_t* a, const uint8_t* b, TileBox& box) {
   return true;
 }
 
+// The block of a tile in which a and b differ, in the tile's own columns and rows (corners
+// included); false when they are the same.
+bool tile_change(const uint8_t* a, const uint8_t* b, TileBox& box) {
+  return marked_box([&](int row) { return differing_bytes(a + row * SCREEN_W, b + row * SCREEN_W); }, box);
+}
+
 // The block of the tile at p (a screen row apart) holding every pixel of one of the entries;
 // false when there is none.
 bool entries_box(const uint8_t* p, const std::array<uint64_t, 4>& entries, TileBox& box) {
-  uint32_t cols = 0;
-  int y0 = -1, y1 = -1;
-  for (int row = 0; row < TILE; ++row, p += SCREEN_W) {
-    uint32_t here = 0;
-    for (int x = 0; x < TILE; ++x) here |= uint32_t(entries[p[x] / 64] >> (p[x] % 64) & 1) << x;
-    if (!here) continue;
-    cols |= here;
-    if (y0 < 0) y0 = row;
-    y1 = row;
-  }
-  if (!cols) return false;
-  box = {std::countr_zero(cols), y0, 31 - std::countl_zero(cols), y1};
-  return true;
+  return marked_box(
+      [&](int row) {
+        const uint8_t* r = p + row * SCREEN_W;
+        uint32_t here = 0;
+        for (int x = 0; x < TILE; ++x) here |= uint32_t(entries[r[x] / 64] >> (r[x] % 64) & 1) << x;
+        return here;
+      },
+      box);
 }
 
 }  // namespace
