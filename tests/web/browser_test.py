@@ -585,13 +585,16 @@ def process_ticks(root_pid):
 
 def idle_cpu(browser, tab_factory, base, seconds=10):
     """CPU while the game waits for a key: the tab's main thread (DevTools TaskDuration) and the
-    whole browser (every process, from /proc), beside an empty tab measured the same way."""
+    whole browser (every process, from /proc), beside two peers measured the same way in the same
+    run: an empty tab, and a page that only wakes 60 times a second (the least a game waiting
+    in idle steps a frame can cost)."""
     hz = os.sysconf('SC_CLK_TCK')
-    for where, url in (('an empty tab', 'about:blank'), ('the title', f'{base}?seed=1'),
-                       ('the board', f'{base}?quick=1&seed=1')):
+    timer = 'data:text/html,<script>(function t() { setTimeout(t, 16); })()</script>'
+    for where, url in (('an empty tab', 'about:blank'), ('a bare 60 Hz timer', timer),
+                       ('the title', f'{base}?seed=1'), ('the board', f'{base}?quick=1&seed=1')):
         tab = tab_factory()
         tab.open(url)
-        if url != 'about:blank':
+        if url.startswith(base):
             tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
         time.sleep(3)
         tab.call('Performance.enable')
@@ -602,7 +605,7 @@ def idle_cpu(browser, tab_factory, base, seconds=10):
         b0, t0, p0 = busy()
         time.sleep(seconds)
         b1, t1, p1 = busy()
-        print(f'figure: waiting for a key on {where}: main thread {100 * (b1 - b0) / (t1 - t0):.2f}%'
+        print(f'figure: waiting on {where}: main thread {100 * (b1 - b0) / (t1 - t0):.2f}%'
               f' of a core, all the browser\'s processes {100 * (p1 - p0) / hz / (t1 - t0):.2f}%')
         tab.close()
 
