@@ -590,12 +590,17 @@ def idle_cpu(browser, tab_factory, base, seconds=10):
     in idle steps a frame can cost)."""
     hz = os.sysconf('SC_CLK_TCK')
     timer = 'data:text/html,<script>(function t() { setTimeout(t, 16); })()</script>'
-    for where, url in (('an empty tab', 'about:blank'), ('a bare 60 Hz timer', timer),
-                       ('the title', f'{base}?seed=1'), ('the board', f'{base}?quick=1&seed=1')):
+    for where, url, keys in (('an empty tab', 'about:blank', 0), ('a bare 60 Hz timer', timer, 0),
+                             ('"Prepare yourself"', f'{base}?seed=1', 0),
+                             ('the title, its border running', f'{base}?seed=1', 1),
+                             ('the board', f'{base}?quick=1&seed=1', 0)):
         tab = tab_factory()
         tab.open(url)
         if url.startswith(base):
             tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
+        for _ in range(keys):
+            time.sleep(0.5)
+            tab.key('x', 'KeyX', 'x')
         time.sleep(3)
         tab.call('Performance.enable')
 
