@@ -3,6 +3,7 @@
 // round; a save resumes at the start of its turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -297,6 +298,100 @@ TEST_F(Recorded, AGameLeftInItsThirdRoundResumesAtTheStartOfThatTurn) {
   EXPECT_EQ(b.resumed_state, a.turn_states.back());
   EXPECT_EQ(b.status, 99) << "nobody played on";
   std::filesystem::remove_all(folder);
+}
+
+// The lines of a recording that the game's input and course wrote (events, turns, rounds),
+// without its header and its end.
+std::vector<std::string> course_of(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  bool events = false;
+  for (std::string l; std::getline(in, l);) {
+    if (events && l.find(" end ") == std::string::npos) lines.push_back(l);
+    events = events || l == "events";
+  }
+  return lines;
+}
+
+// A recording of a game with computer seats already holds the computer's events: a replay
+// gives exactly those (recorded again, the course is the same line for line), and only a
+// resumed game hands the seats back to the computer, which then plays on.
+TEST_F(Recorded, ComputerSeatsActOnlyWhereThePlayersDo) {
+  const std::string again = (test::fresh_folder("computer") / "again.rec").string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> computer;
+    int events;  // of the person's hand; 0: no person
+  };
+  const Case cases[] = {
+      {"a person and a computer", {"--computer", "2:novice"}, 300},
+      {"computers alone, to the end", {"--computer", "1:novice,2:adept"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> options = board_options(2, 12, 12);
+    options.insert(options.end(), c.computer.begin(), c.computer.end());
+    options.insert(options.end(), {"--pace", "fast"});
+    use_headless();
+    Hand hand(61, c.events);
+    const Played a = go(played(61, options), c.events ? &hand : nullptr);
+    ASSERT_FALSE(a.recording.empty());
+    if (!c.events) {
+      EXPECT_EQ(a.status, 0) << "the computers played the game to its end";
+    }
+    use_headless();
+    SessionSetup s = from(a.recording, SessionSetup::REPLAY);
+    s.record_file = again;
+    const Played b = go(std::move(s), nullptr);
+    EXPECT_EQ(b.status, a.status);
+    EXPECT_EQ(b.state, a.state);
+    EXPECT_EQ(course_of(b.recording), course_of(a.recording)) << "nothing given on top of the recording";
+  }
+
+  // Left with Q in the person's second turn, then resumed: the computer plays its
+  // own turns from there on, each to its end.
+  use_headless();
+  struct Leave : InputSource {
+    Hand hand{62, 100000};
+    bool leaving = false;
+    void feed(InputSink& sink) override {
+      if (leaving) {
+        if (input().keys.empty()) sink.take(InputEvent::key('Q'));
+        return;
+      }
+      hand.feed(sink);
+    }
+  } leave;
+  SessionSetup p = played(62, {"--quick", "--players", "2", "--board", "12x12", "--computer", "2:novice",
+                               "--pace", "fast"});
+  const std::string folder = test::fresh_folder("computer_save").string();
+  p.save_folder = folder;
+  p.on_turn = [&](int t) {
+    if (t >= 3 && curpla == 0) leave.leaving = true;
+  };
+  const Played q = go(std::move(p), &leave);
+  ASSERT_EQ(q.status, 0);
+  ASSERT_TRUE(leave.leaving) << "the game reached the person's second turn";
+  Recording saved;
+  std::string error;
+  ASSERT_TRUE(read_resumable(save_file(folder), saved, error)) << error;
+
+  use_headless();
+  SessionSetup r;
+  r.mode = SessionSetup::RESUME;
+  r.replay = saved;
+  r.replay_file = save_file(folder);
+  r.header = saved.header;
+  std::vector<int> whose;  // of each turn begun after the hand-over
+  r.on_turn = [&](int) { whose.push_back(curpla); };
+  Hand person(63, 300);
+  const Played b = go(std::move(r), &person);
+  EXPECT_EQ(b.resumed_state, q.turn_states.back());
+  const auto computer = std::find(whose.begin(), whose.end(), 1);
+  ASSERT_NE(computer, whose.end()) << "the computer's turn came";
+  EXPECT_NE(std::find(computer, whose.end(), 0), whose.end()) << "and the computer ended it";
+  std::filesystem::remove_all(folder);
+  std::filesystem::remove_all(std::filesystem::path(again).parent_path());
 }
 
 }  // namespace
