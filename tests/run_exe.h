@@ -9,9 +9,10 @@
 namespace vonde::test {
 
 // Runs the program with `args` (shell words), adding what it wrote on either stream to
-// `output`; gives its exit status, or -1 when it did not end by itself.
-inline int run_exe(const std::string& args, std::string& output) {
-  const std::string cmd = std::string(VONDE_EXE) + " " + args + " 2>&1";
+// `output`; gives its exit status, or -1 when it did not end by itself. `env` ("NAME=value ")
+// goes in front of the command.
+inline int run_exe(const std::string& args, std::string& output, const std::string& env = "") {
+  const std::string cmd = env + std::string(VONDE_EXE) + " " + args + " 2>&1";
   std::FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
   char buf[4096];

@@ -2,27 +2,24 @@
 // client destroying the window, SIGTERM and SIGINT end it cleanly with status 0; a display that
 // dies ends it within two seconds with one line and a status that says so, and the autosave
 // of the turn being played stays for --resume.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "x_server.h"
+
 // Last: Xlib defines words such as None and Bool as macros.
 #include <X11/Xlib.h>
-
-extern char** environ;
 
 namespace vonde {
 namespace {
@@ -31,51 +28,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Starts `args` with standard input from /dev/null, standard error into `err_file`, and
-// `keep_fd` (when given) as descriptor 3.
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env_extra,
-            const fs::path& err_file, int keep_fd = -1) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.insert(env.end(), env_extra.begin(), env_extra.end());
-  std::vector<char*> argv, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (keep_fd >= 0) posix_spawn_file_actions_adddup2(&fa, keep_fd, 3);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
-  return pid;
-}
-
-// The exit status; -1 for a signal; -2 when it did not end in time (it is then killed).
-int wait_for(pid_t pid, std::chrono::milliseconds limit) {
-  const auto end = Clock::now() + limit;
-  for (;;) {
-    int st = 0;
-    if (waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    if (Clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &st, 0);
-      return -2;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using test::spawn;
+using test::wait_for;
+std::string slurp(const fs::path& p) { return test::slurp_file(p); }
 
 // What a sanitizer writes when it finds something.
 bool sanitizer_report(const std::string& err) {
@@ -85,7 +40,7 @@ bool sanitizer_report(const std::string& err) {
 class WindowExit : public ::testing::Test {
  public:
   fs::path dir;
-  pid_t xvfb = -1;
+  std::unique_ptr<test::XServer> xvfb;
   std::string display;
   Display* x = nullptr;
   pid_t game = -1;
@@ -93,20 +48,10 @@ class WindowExit : public ::testing::Test {
   void SetUp() override {
     dir = fs::temp_directory_path() / ("vonde_window_exit_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    // Xvfb picks a free display and writes its number to descriptor 3.
-    xvfb = spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten",
-                  "tcp"},
-                 {}, dir / "xvfb.log", fds[1]);
-    close(fds[1]);
-    ASSERT_GT(xvfb, 0) << "Xvfb is needed (Debian package xvfb)";
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    ASSERT_FALSE(number.empty()) << slurp(dir / "xvfb.log");
-    display = ":" + number;
+    xvfb = std::make_unique<test::XServer>(dir);
+    ASSERT_GT(xvfb->pid, 0) << "Xvfb is needed (Debian package xvfb)";
+    ASSERT_FALSE(xvfb->display.empty()) << slurp(dir / "xvfb.log");
+    display = xvfb->display;
     x = XOpenDisplay(display.c_str());
     ASSERT_NE(x, nullptr);
   }
@@ -114,10 +59,7 @@ class WindowExit : public ::testing::Test {
   void TearDown() override {
     if (game > 0) wait_for(game, 0ms);
     if (x) XCloseDisplay(x);
-    if (xvfb > 0) {
-      kill(xvfb, SIGTERM);
-      wait_for(xvfb, 5s);
-    }
+    xvfb.reset();
     fs::remove_all(dir);
   }
 
@@ -198,9 +140,9 @@ TEST_F(WindowExit, LostDisplayEndsTheGameAtOnceWithOneLine) {
   XCloseDisplay(x);
   x = nullptr;
   const auto t0 = Clock::now();
-  kill(xvfb, SIGKILL);
-  wait_for(xvfb, 5s);
-  xvfb = -1;
+  kill(xvfb->pid, SIGKILL);
+  wait_for(xvfb->pid, 5s);
+  xvfb->pid = -1;
   const int status = wait_for(game, 10s);
   const auto took = Clock::now() - t0;
   game = -1;
