@@ -1,16 +1,19 @@
 // Golden games: seeded scripted games run by the program itself, whose whole final state must
 // stay byte for byte what tests/golden holds (laid out a line per field, square and creature). A change that alters one is either meant (bring
 // the files up to date with tools/update-golden and say why in the commit) or a mistake.
-// With VONDE_UPDATE_GOLDEN set, each test writes its file instead of comparing.
+// With VONDE_UPDATE_GOLDEN set, each test writes its file instead of comparing. The golden
+// replays below do the same for recorded games.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "run_exe.h"
 
@@ -78,24 +81,8 @@ std::string readable(const std::string& dump) {
   return out + "\n";
 }
 
-class GoldenGame : public ::testing::TestWithParam<Golden> {};
-
-TEST_P(GoldenGame, EndsInTheStateOnFile) {
-  const Golden& g = GetParam();
-  const fs::path out =
-      fs::temp_directory_path() / ("vonde_golden_" + std::to_string(::getpid()) + "_" + g.name);
-  fs::remove_all(out);
-  std::string output;
-  const int status =
-      test::run_exe(std::string("--headless --script ") + (SOURCE / g.script).string() + " --out " +
-                        out.string() + " " + g.args + " --data-dir " VONDE_TEST_DATA_DIR,
-                    output);
-  const std::string got = readable(slurp(out / "final.json"));
-  fs::remove_all(out);
-  EXPECT_EQ(status, g.status) << output;
-  ASSERT_FALSE(got.empty()) << "no final state that reads as JSON\n" << output;
-
-  const fs::path file = SOURCE / "tests" / "golden" / (std::string(g.name) + ".json");
+// With VONDE_UPDATE_GOLDEN set, writes `got` as golden file `file`; else compares them.
+void compare_or_update(const std::string& name, const std::string& got, const fs::path& file) {
   const char* update = std::getenv("VONDE_UPDATE_GOLDEN");
   if (update && *update) {
     std::ofstream(file, std::ios::binary) << got;
@@ -108,11 +95,87 @@ TEST_P(GoldenGame, EndsInTheStateOnFile) {
   const json patch = json::diff(json::parse(want, nullptr, false), json::parse(got, nullptr, false));
   std::string shown = patch.dump();
   if (shown.size() > 2000) shown = shown.substr(0, 2000) + " ...";
-  ADD_FAILURE() << g.name << " no longer ends as " << file << " says; the changes: " << shown;
+  ADD_FAILURE() << name << " no longer ends as " << file << " says; the changes: " << shown;
+}
+
+fs::path out_folder(const std::string& name) {
+  const fs::path out = fs::temp_directory_path() / ("vonde_golden_" + std::to_string(::getpid()) + "_" + name);
+  fs::remove_all(out);
+  return out;
+}
+
+class GoldenGame : public ::testing::TestWithParam<Golden> {};
+
+TEST_P(GoldenGame, EndsInTheStateOnFile) {
+  const Golden& g = GetParam();
+  const fs::path out = out_folder(g.name);
+  std::string output;
+  const int status =
+      test::run_exe(std::string("--headless --script ") + (SOURCE / g.script).string() + " --out " +
+                        out.string() + " " + g.args + " --data-dir " VONDE_TEST_DATA_DIR,
+                    output);
+  const std::string got = readable(slurp(out / "final.json"));
+  fs::remove_all(out);
+  EXPECT_EQ(status, g.status) << output;
+  ASSERT_FALSE(got.empty()) << "no final state that reads as JSON\n" << output;
+  compare_or_update(g.name, got, SOURCE / "tests" / "golden" / (std::string(g.name) + ".json"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, GoldenGame, ::testing::ValuesIn(GAMES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Golden replays: every recording in tests/golden/replays (NAME.rec) replayed by the program,
+// which checks it round by round, must end in the state of NAME.json. To bring them up to date
+// after a change of play, tools/update-golden replays each without its checks, records it
+// again (the same events, this version's header, the hashes of the game as it now plays) and
+// writes NAME.json anew.
+std::vector<std::string> golden_replays() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(SOURCE / "tests" / "golden" / "replays", ec))
+    if (e.path().extension() == ".rec") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class GoldenReplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenReplay, EndsInTheStateOnFile) {
+  const std::string& name = GetParam();
+  const fs::path rec = SOURCE / "tests" / "golden" / "replays" / (name + ".rec");
+  const fs::path out = out_folder("replay_" + name);
+  const char* update = std::getenv("VONDE_UPDATE_GOLDEN");
+  std::string args = "--headless --replay " + rec.string();
+  if (update && *update) {
+    // Made by this version: the header says so; the events stay as they are.
+    std::string text = slurp(rec);
+    const size_t v = text.find("\nversion ");
+    ASSERT_NE(v, std::string::npos) << rec;
+    text.replace(v + 9, text.find('\n', v + 1) - v - 9, VONDE_VERSION);
+    fs::create_directories(out);
+    std::ofstream(out / "old.rec", std::ios::binary) << text;
+    args = "--headless --replay " + (out / "old.rec").string() + " --no-check --record " + (out / "new.rec").string();
+  }
+  std::string output;
+  const int status = test::run_exe(args + " --out " + out.string() + " --data-dir " VONDE_TEST_DATA_DIR, output);
+  const std::string got = readable(slurp(out / "final.json"));
+  if (update && *update) fs::copy_file(out / "new.rec", rec, fs::copy_options::overwrite_existing);
+  fs::remove_all(out);
+  // The replay's status is the recorded game's (5 when it left the recorded path).
+  const std::string recorded = slurp(rec);
+  const size_t end = recorded.rfind(" end ");
+  ASSERT_NE(end, std::string::npos) << rec << " has no end line";
+  std::istringstream last(recorded.substr(end + 5));
+  std::string how;
+  int want_status = -1;
+  last >> how >> want_status;
+  EXPECT_EQ(status, want_status) << output;
+  ASSERT_FALSE(got.empty()) << "no final state that reads as JSON\n" << output;
+  compare_or_update(name, got, SOURCE / "tests" / "golden" / "replays" / (name + ".json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replays, GoldenReplay, ::testing::ValuesIn(golden_replays()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 }  // namespace vonde
