@@ -108,7 +108,8 @@ TEST_F(WindowGames, SlowTwentyPlayedInTheWindowReplayHeadlessToTheSameEnd) {
     const pid_t game = start(args);
     ASSERT_GT(game, 0);
     const std::string w = window();
-    ASSERT_FALSE(w.empty()) << "no window: " << test::slurp_file(dir / "game.err");
+    ASSERT_FALSE(w.empty()) << "no window (the X server " << (kill(x->pid, 0) == 0 ? "runs" : "has gone") << "): "
+                            << test::slurp_file(dir / "game.err") << test::slurp_file(dir / "xvfb.log");
     if (g % 4 == 0) {
       xdo("key --window " + w + " space");  // past "Prepare yourself..."
       std::this_thread::sleep_for(100ms);
@@ -168,7 +169,8 @@ TEST_F(WindowGames, AKillInTheMiddleOfATurnLeavesTheSaveOfThatTurnsStart) {
   const pid_t game = start({"--quick", "--players", "2", "--board", "12", "--seed", "77"});
   ASSERT_GT(game, 0);
   const std::string w = window();
-  ASSERT_FALSE(w.empty()) << "no window: " << test::slurp_file(dir / "game.err");
+  ASSERT_FALSE(w.empty()) << "no window (the X server " << (kill(x->pid, 0) == 0 ? "runs" : "has gone") << "): "
+                          << test::slurp_file(dir / "game.err") << test::slurp_file(dir / "xvfb.log");
   // Each creature passes and each pause goes on, for a few turns; then a step in a turn.
   for (int i = 0; i < 9; ++i) {
     xdo("key --window " + w + " space");

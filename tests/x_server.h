@@ -77,7 +77,9 @@ struct XServer {
     int fds[2];
     if (pipe(fds) != 0) return;
     // Xvfb picks a free display and writes its number to descriptor 3.
-    pid = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {},
+    // -noreset: between two games no client is left, and a server that resets then may turn
+    // the next one away.
+    pid = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"}, {},
                 dir / "xvfb.log", fds[1]);
     close(fds[1]);
     std::string number;
