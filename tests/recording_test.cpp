@@ -137,6 +137,17 @@ class Recorded : public ::testing::Test {
     return s;
   }
 
+  // The save in `folder`, to be resumed.
+  static SessionSetup resuming(const std::string& folder) {
+    SessionSetup s;
+    s.mode = SessionSetup::RESUME;
+    s.replay_file = save_file(folder);
+    std::string error;
+    EXPECT_TRUE(read_resumable(s.replay_file, s.replay, error)) << error;
+    s.header = s.replay.header;
+    return s;
+  }
+
   Played play(uint32_t seed, const std::vector<std::string>& options, int events, const std::string& dir = "") {
     use_headless();
     Hand hand(seed, events);
@@ -279,18 +290,11 @@ TEST_F(Recorded, AGameLeftInItsThirdRoundResumesAtTheStartOfThatTurn) {
   const Played a = go(std::move(s), &leave);
   ASSERT_EQ(a.status, 0);
   ASSERT_GT(leave.quit_at, 0) << "the game lasted into its third round";
-  Recording saved;
-  std::string error;
-  ASSERT_TRUE(read_resumable(save_file(folder), saved, error)) << error;
   ASSERT_GE(a.turn_states.size(), 2u);
 
   // The save resumes with nobody's input at the start of the last turn begun.
   use_headless();
-  SessionSetup r;
-  r.mode = SessionSetup::RESUME;
-  r.replay = saved;
-  r.replay_file = save_file(folder);
-  r.header = saved.header;
+  SessionSetup r = resuming(folder);
   struct Nobody : InputSource {
     void feed(InputSink&) override { program_exit(99); }
   } nobody;
@@ -372,16 +376,9 @@ TEST_F(Recorded, ComputerSeatsActOnlyWhereThePlayersDo) {
   const Played q = go(std::move(p), &leave);
   ASSERT_EQ(q.status, 0);
   ASSERT_TRUE(leave.leaving) << "the game reached the person's second turn";
-  Recording saved;
-  std::string error;
-  ASSERT_TRUE(read_resumable(save_file(folder), saved, error)) << error;
 
   use_headless();
-  SessionSetup r;
-  r.mode = SessionSetup::RESUME;
-  r.replay = saved;
-  r.replay_file = save_file(folder);
-  r.header = saved.header;
+  SessionSetup r = resuming(folder);
   std::vector<int> whose;  // of each turn begun after the hand-over
   r.on_turn = [&](int) { whose.push_back(curpla); };
   Hand person(63, 300);
