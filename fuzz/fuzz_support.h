@@ -2,9 +2,13 @@
 // input that broke it, as a crash does.
 #pragma once
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "platform/system.h"
 
 namespace vonde::fuzz {
 
@@ -24,6 +28,15 @@ inline void require_error_line(const std::string& error, const std::string& file
   require(error.size() < 400, "the error is short", error);
   for (char c : error)
     require(static_cast<unsigned char>(c) >= 32 && c != 127, "the error has no control bytes", error);
+}
+
+// A fresh folder of the target's own for the files it writes, made the game's data folder.
+inline std::string data_folder(const std::string& tag) {
+  std::string tmpl = "/tmp/vonde_fuzz_" + tag + "_XXXXXX";
+  const char* made = mkdtemp(tmpl.data());
+  require(made != nullptr, "a folder for the target's files");
+  set_data_dir(made);
+  return made;
 }
 
 }  // namespace vonde::fuzz

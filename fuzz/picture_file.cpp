@@ -39,9 +39,7 @@ void put_by_pixels(int x, int y, const uint8_t* pic, bool mirrored, int from1, i
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char tmpl[] = "/tmp/vonde_fuzz_picture_XXXXXX";
-  folder = mkdtemp(tmpl);
-  set_data_dir(folder);
+  folder = fuzz::data_folder("picture");
   return 0;
 }
 

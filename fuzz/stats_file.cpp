@@ -21,9 +21,7 @@ std::string folder;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char tmpl[] = "/tmp/vonde_fuzz_stats_XXXXXX";
-  folder = mkdtemp(tmpl);
-  set_data_dir(folder);
+  folder = fuzz::data_folder("stats");
   return 0;
 }
 
