@@ -480,6 +480,58 @@ def check_cadence(tab, base, failures):
     tab.close()
 
 
+CONF = '/home/web_user/.config/vonde/vonde.conf'
+
+
+def check_settings(browser, base, native, failures):
+    """The settings file the set-up screen writes is kept like the saves: a name typed in one tab
+    is in the next tab's file. Skipped while the game has no settings file (its --help says)."""
+    usage = subprocess.run([native, '--help'], capture_output=True, text=True, timeout=30).stdout
+    if '--settings' not in usage:
+        print('skip settings kept: the game has no settings file yet')
+        return
+    tab = Tab(browser)
+    tab.open(f'{base}?seed=3&scale=1')
+    tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
+    r = json.loads(tab.js("JSON.stringify(document.getElementById('screen').getBoundingClientRect())"))
+
+    def click(x, y):
+        tab.mouse('mouseMoved', r['x'] + x, r['y'] + y)
+        time.sleep(0.3)
+        tab.mouse('mousePressed', r['x'] + x, r['y'] + y, 'left')
+        tab.mouse('mouseReleased', r['x'] + x, r['y'] + y, 'left')
+        time.sleep(0.5)
+    for _ in range(2):
+        time.sleep(0.6)
+        tab.key('x', 'KeyX', 'x')
+    time.sleep(1)
+    click(42, 55)  # the first name
+    for ch in 'Abcdefgh':
+        tab.key(ch, 'Key' + ch.upper(), ch)
+        time.sleep(0.15)
+    time.sleep(0.5)
+    click(55, 420)  # RANDOM PLAY: the set-up screen is left, its settings written
+    kept = f"""(() => {{ try {{ const t = Module.FS.readFile('{CONF}', {{encoding: 'utf8'}});
+        return vondeStore.last === filesNow() && t; }} catch (e) {{ return false; }} }})()"""
+    try:
+        conf = tab.wait_for(kept, timeout=20)
+    except TimeoutError:
+        conf = None
+    tab.close()
+    problems = []
+    if not conf or '= Abcdefgh' not in conf:
+        problems.append(f'the settings file does not hold the name typed: {conf!r}')
+    tab = Tab(browser)
+    tab.open(f'{base}?seed=3&scale=1')
+    tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
+    if tab.js(f"(() => {{ try {{ return Module.FS.readFile('{CONF}', {{encoding: 'utf8'}}); }}"
+              " catch (e) { return null; } })()") != conf:
+        problems.append('the settings file did not outlive its tab')
+    tab.close()
+    print(f"{'FAIL' if problems else 'ok  '} settings kept", *problems, sep='\n     ')
+    failures += [f'settings: {p}' for p in problems]
+
+
 def check_person(tab, base, failures):
     """A person at the page: keys and the mouse reach the game through the web back end, on the
     real clock (so each step waits until the screen shows it, within a bound)."""
@@ -646,6 +698,7 @@ def main():
             ('dropped', lambda: check_dropped(browser, base, a.native, data, tmp, failures)),
             ('person', lambda: check_person(Tab(browser), base, failures)),
             ('cadence', lambda: check_cadence(Tab(browser), base, failures)),
+            ('settings', lambda: check_settings(browser, base, a.native, failures)),
             ('saves', lambda: check_saves(browser, base, a.native, data, tmp, failures)),
         ]
         for name, case in cases:
