@@ -214,6 +214,19 @@ class Tab:
     def close(self):
         self.b.call('Target.closeTarget', {'targetId': self.target})
 
+    def drop_on_page(self, url, name, text):
+        """Opens the page and drops a file of `text` on it, as a person drags one there; the
+        page starts afresh with it."""
+        self.open(url)
+        self.wait_for("document.body && document.body.dataset.state === 'running'")
+        self.js(f"""(() => {{
+          const dt = new DataTransfer();
+          dt.items.add(new File([{json.dumps(text)}], {json.dumps(name)}, {{type: 'text/plain'}}));
+          document.dispatchEvent(new DragEvent('drop', {{dataTransfer: dt, bubbles: true}}));
+          return true;
+        }})()""")
+        time.sleep(0.5)  # the reload
+
     def key(self, key, code, text=None):
         vk = {'Enter': 13, ' ': 32}.get(key, ord(key.upper()) if len(key) == 1 else 0)
         for kind in ('keyDown', 'keyUp'):
@@ -322,16 +335,7 @@ def check_dropped(browser, base, native, data, tmp, failures):
     name, text, query, args, _ = SCRIPTED[1]
     _, n_dump, _ = native_run(native, data, text, args, os.path.join(tmp, 'dropped'))
     tab = Tab(browser)
-    tab.open(f'{base}?{query}')
-    tab.wait_for("document.body && document.body.dataset.state === 'running'")
-    tab.js(f"""(() => {{
-      const dt = new DataTransfer();
-      dt.items.add(new File([{json.dumps(text)}], 'script.txt', {{type: 'text/plain'}}));
-      document.dispatchEvent(new DragEvent('drop', {{dataTransfer: dt, bubbles: true}}));
-      return true;
-    }})()""")
-    # The page reloads to play it: wait for the new page's end.
-    time.sleep(0.5)
+    tab.drop_on_page(f'{base}?{query}', 'script.txt', text)
     state, status, said = tab.ended()
     w_dump = tab.js("document.getElementById('dump').textContent").encode()
     ok = state == 'ended' and status == '3' and w_dump == n_dump
@@ -442,15 +446,7 @@ def check_saves(browser, base, native, data, tmp, failures):
 
         # Dropped on a page, it is watched to the same end.
         tab = Tab(browser)
-        tab.open(f'{base}?scale=1')
-        tab.wait_for("document.body && document.body.dataset.state === 'running'")
-        tab.js(f"""(() => {{
-          const dt = new DataTransfer();
-          dt.items.add(new File([{json.dumps(rec)}], 'game.rec', {{type: 'text/plain'}}));
-          document.dispatchEvent(new DragEvent('drop', {{dataTransfer: dt, bubbles: true}}));
-          return true;
-        }})()""")
-        time.sleep(0.5)
+        tab.drop_on_page(f'{base}?scale=1', 'game.rec', rec)
         state, status, said = tab.ended()
         note(state == 'ended' and status == '0' and page_state(tab) == r_dump,
              f'the dropped recording ended {state} {status} in '
