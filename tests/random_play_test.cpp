@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -41,6 +42,12 @@ class RandomPlay : public GameTest,
   // One event a player might give, with the weights of a restless one.
   void give() {
     std::uniform_int_distribution<int> pick(0, 99), col(0, 639), row(0, 479);
+    // A point drawn row first, whatever the compiler: it may evaluate a call's arguments in
+    // either order, and the same seed must give the same hand.
+    auto point = [this](auto& xs, auto& ys) {
+      const int y = ys(hand);
+      return std::pair{xs(hand), y};
+    };
     const int r = pick(hand);
     if (r < 18) {
       key(' ');
@@ -54,16 +61,20 @@ class RandomPlay : public GameTest,
       // Now and then a way out: "Q" (which asks for one more key) or "!".
       key(pick(hand) < 3 ? "Q!"[hand() % 2] : "aYnx\r\x1b"[hand() % 6]);
     } else if (r < 72) {
-      click(col(hand), row(hand));
+      const auto [x, y] = point(col, row);
+      click(x, y);
     } else if (r < 84) {
       // Near the view's centre, where most of a player's choices are: the squares next to
       // the creature whose turn it is.
       std::uniform_int_distribution<int> near(240 - 48, 240 + 47);
-      click(near(hand), near(hand));
+      const auto [x, y] = point(near, near);
+      click(x, y);
     } else if (r < 92) {
-      events.click(col(hand), row(hand), 1);
+      const auto [x, y] = point(col, row);
+      events.click(x, y, 1);
     } else {
-      events.move(col(hand), row(hand));
+      const auto [x, y] = point(col, row);
+      events.move(x, y);
     }
   }
 
