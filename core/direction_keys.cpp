@@ -1,10 +1,13 @@
 #include "core/direction_keys.h"
 
+#include "core/options.h"
 #include "platform/keys.h"
 
 namespace vonde {
 
 int keypad_key(int key) {
+  for (const KeyBinding& b : launch_options().keys)
+    if (b.key == key) return b.command;
   switch (key) {
     case KEY_UP: return '8';
     case KEY_DOWN: return '2';

@@ -7,10 +7,48 @@
 #include <cstring>
 
 #include "platform/shown_text.h"
+#include "platform/keys.h"
 
 namespace vonde {
 
 namespace {
+
+const struct {
+  int key;
+  const char* name;
+} commands[] = {
+    {'8', "up"},         {'2', "down"},       {'4', "left"},         {'6', "right"},
+    {'7', "up-left"},    {'9', "up-right"},   {'1', "down-left"},    {'3', "down-right"},
+    {'t', "fly"},        {'f', "shoot"},      {'s', "spells"},       {' ', "pass"},
+    {'?', "help"},       {KEY_F2, "sound"},   {'h', "hint"},         {'Q', "quit"},
+    {'!', "leave"},
+};
+
+// The command a key does by itself (the arrows and their like walk): 0 for none.
+int command_of_key(int key) {
+  const int arrows[][2] = {{KEY_UP, '8'},   {KEY_DOWN, '2'},   {KEY_LEFT, '4'},
+                           {KEY_RIGHT, '6'}, {KEY_HOME, '7'},   {KEY_PAGEUP, '9'},
+                           {KEY_END, '1'},  {KEY_PAGEDOWN, '3'}};
+  for (const auto& a : arrows)
+    if (a[0] == key) return a[1];
+  for (const auto& c : commands)
+    if (c.key == key) return c.key;
+  return 0;
+}
+
+bool parse_switch(const std::string& v, int& out) {
+  if (v != "on" && v != "off") return false;
+  out = v == "on";
+  return true;
+}
+
+// A name as the set-up screen takes one: 1 to 8 printable characters.
+bool good_name(const std::string& v) {
+  if (v.empty() || v.size() > 8) return false;
+  for (char c : v)
+    if (c < 32 || c > 126) return false;
+  return true;
+}
 
 // 64 bits wide: a seed's range does not fit a long where a long has 32 bits (the browser).
 bool parse_int(const std::string& s, int64_t lo, int64_t hi, int64_t& v) {
@@ -93,6 +131,10 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       }
     } else if (a == "--quick") {
       o.quick = true;
+    } else if (a == "--play-again") {
+      o.play_again = true;
+    } else if (a == "--no-title") {
+      o.no_title = true;
     } else if (a == "--players") {
       if (!value(v)) return false;
       if (!parse_int(v, 2, 4, n)) {
@@ -100,6 +142,10 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
         return false;
       }
       o.players = int(n);
+    } else if (a == "--board" && i + 1 < argc && std::string(argv[i + 1]) == "random") {
+      ++i;
+      o.presets.random_board = true;
+      o.board_given = true;
     } else if (a == "--board") {
       if (!value(v)) return false;
       int64_t w = 0, h = 0;
@@ -114,10 +160,78 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       o.board_w = int(w);
       o.board_h = int(h);
       o.board_given = true;
+      o.presets.random_board = false;
     } else if (a == "--equal") {
       o.equal = true;
     } else if (a == "--high-contrast") {
       o.high_contrast = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--name") {
+      if (!value(v)) return false;
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos || !parse_int(v.substr(0, eq), 1, 4, n) ||
+          !good_name(v.substr(eq + 1))) {
+        error = "--name needs SEAT=NAME with seats 1..4 and 1 to 8 letters, not '" + v + "'";
+        return false;
+      }
+      o.presets.names[n - 1] = v.substr(eq + 1);
+    } else if (a == "--colours") {
+      if (!value(v)) return false;
+      std::array<int, PLAYER_SLOTS> colours{};
+      size_t at = 0;
+      int count = 0;
+      bool ok = true;
+      for (; ok && count < PLAYER_SLOTS; ++count) {
+        const size_t comma = v.find(',', at);
+        ok = parse_int(v.substr(at, comma == std::string::npos ? comma : comma - at), 32, 125, n);
+        colours[count] = int(n);
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
+      if (!ok || count != PLAYER_SLOTS - 1) {
+        error = "--colours needs four colours 32..125, as 35,44,61,57, not '" + v + "'";
+        return false;
+      }
+      o.presets.colours = colours;
+    } else if (a == "--sound" || a == "--orbs" || a == "--own-stats") {
+      if (!value(v)) return false;
+      int& to = a == "--sound" ? o.presets.sound : a == "--orbs" ? o.presets.orbs : o.presets.own_stats;
+      if (!parse_switch(v, to)) {
+        error = a + " needs on or off, not '" + v + "'";
+        return false;
+      }
+    } else if (a == "--key") {
+      if (!value(v)) return false;
+      const size_t eq = v.find('=');
+      const int command = eq == std::string::npos ? 0 : command_by_name(v.substr(0, eq));
+      const int key = eq == std::string::npos ? -1 : key_by_name(v.substr(eq + 1));
+      if (!command || key < 0) {
+        error = "--key needs COMMAND=KEY (commands: up, down, left, right, up-left, up-right, "
+                "down-left, down-right, fly, shoot, spells, pass, help, sound, hint, quit, "
+                "leave; keys as in scripts), not '" + v + "'";
+        return false;
+      }
+      // A key that already has a meaning in a turn keeps it: the computer plays with those.
+      const int own = command_of_key(key);
+      if (own) {
+        error = "--key " + v + ": " + key_name(key) + " is already the key for " + command_name(own);
+        return false;
+      }
+      for (const KeyBinding& b : o.keys)
+        if (b.key == key) {
+          error = "--key gives " + key_name(key) + " twice";
+          return false;
+        }
+      o.keys.push_back({key, command});
+    } else if (a == "--settings") {
+      if (!value(o.settings)) return false;
+      if (o.settings.empty()) {
+        error = "--settings needs a file";
+        return false;
+      }
+    } else if (a == "--no-settings") {
+      o.no_settings = true;
     } else if (a == "--computer") {
       if (!value(v)) return false;
       if (!parse_computer(v, o.computer)) {
@@ -132,6 +246,7 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
         return false;
       }
       o.fast = v == "fast";
+      o.pace_given = true;
     } else if (a == "--arena") {
       if (!value(v)) return false;
       if (!parse_strengths(v, o.arena)) {
@@ -198,6 +313,15 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
     error = "--games goes with --arena";
     return false;
   }
+  if (o.quick && o.presets.any()) {
+    error = "--name, --colours, --sound, --orbs, --own-stats and --board random set up the "
+            "set-up screen: not with --quick";
+    return false;
+  }
+  if (o.no_settings && !o.settings.empty()) {
+    error = "--settings and --no-settings go one at a time";
+    return false;
+  }
   if (o.quick && o.players) {
     for (int p = o.players; p < PLAYER_SLOTS; ++p)
       if (o.computer[p] != Seat::PERSON) {
@@ -220,10 +344,27 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
 std::vector<std::string> recorded_options(const LaunchOptions& o) {
   std::vector<std::string> v;
   if (o.quick) v.push_back("--quick");
+  if (o.no_title) v.push_back("--no-title");
+  if (o.play_again) v.push_back("--play-again");
   if (o.players) v.insert(v.end(), {"--players", std::to_string(o.players)});
-  if (o.board_w != 25 || o.board_h != 25)
+  if (o.presets.random_board)
+    v.insert(v.end(), {"--board", "random"});
+  else if (o.board_w != 25 || o.board_h != 25)
     v.insert(v.end(), {"--board", std::to_string(o.board_w) + "x" + std::to_string(o.board_h)});
   if (o.equal) v.push_back("--equal");
+  const SetupPresets& p = o.presets;
+  for (int s = 0; s < PLAYER_SLOTS; ++s)
+    if (!p.names[s].empty()) v.insert(v.end(), {"--name", std::to_string(s + 1) + "=" + p.names[s]});
+  if (p.colours[0]) {
+    std::string c;
+    for (int s = 0; s < PLAYER_SLOTS; ++s) c += (s ? "," : "") + std::to_string(p.colours[s]);
+    v.insert(v.end(), {"--colours", c});
+  }
+  if (p.sound >= 0) v.insert(v.end(), {"--sound", p.sound ? "on" : "off"});
+  if (p.orbs >= 0) v.insert(v.end(), {"--orbs", p.orbs ? "on" : "off"});
+  if (p.own_stats >= 0) v.insert(v.end(), {"--own-stats", p.own_stats ? "on" : "off"});
+  for (const KeyBinding& b : o.keys)
+    v.insert(v.end(), {"--key", command_name(b.command) + "=" + key_name(b.key)});
   std::string seats;
   for (int p = 0; p < PLAYER_SLOTS; ++p) {
     if (o.computer[p] == Seat::PERSON) continue;
@@ -254,13 +395,32 @@ bool recording_launch(const std::vector<std::string>& options, const std::vector
   }
   out = here;
   out.quick = shaped.quick;
+  out.no_title = shaped.no_title;
+  out.play_again = shaped.play_again;
   out.players = shaped.players;
   out.board_w = shaped.board_w;
   out.board_h = shaped.board_h;
   out.equal = shaped.equal;
   out.computer = shaped.computer;
+  out.presets = shaped.presets;
+  out.board_given = shaped.board_given;
+  out.keys = shaped.keys;
   out.game_args = args;
   return true;
+}
+
+bool SetupPresets::any() const { return *this != SetupPresets{}; }
+
+int command_by_name(const std::string& name) {
+  for (const auto& c : commands)
+    if (name == c.name) return c.key;
+  return 0;
+}
+
+std::string command_name(int command) {
+  for (const auto& c : commands)
+    if (command == c.key) return c.name;
+  return "";
 }
 
 LaunchOptions& launch_options() {
@@ -278,11 +438,24 @@ const char* usage_text() {
          "  --seed N          seed the random generator with N, to replay a game\n"
          "  --data-dir DIR    where the picture files and stats.dat are\n"
          "  --quick           skip the title and the set-up screen\n"
+         "  --no-title        start at the set-up screen\n"
+         "  --play-again      ask \"Play again? (Y/N)\" after the end (the window does\n"
+         "                    unless its settings say play-again = off)\n"
          "  --players N       2, 3 or 4 players (without --quick: the set-up screen's choice)\n"
          "  --board N|WxH     board size, sides 10..30 (the same)\n"
          "  --equal           the same spell book for everybody (without --quick: what\n"
          "                    Enter chooses on the set-up screen)\n"
          "  --high-contrast   dark texts in a lighter shade of their colour\n"
+         "  --fullscreen      start the window full screen\n"
+         "  --name SEAT=NAME, --colours C1,C2,C3,C4, --sound on|off, --orbs on|off,\n"
+         "  --own-stats on|off, --board random\n"
+         "                    what the set-up screen starts from (not with --quick)\n"
+         "  --key COMMAND=KEY a key for a command, besides its own (up, down, left, right,\n"
+         "                    up-left, up-right, down-left, down-right, fly, shoot, spells,\n"
+         "                    pass, help, sound, hint, quit, leave)\n"
+         "  --settings FILE   the settings file to read and write (default in a window:\n"
+         "                    $XDG_CONFIG_HOME/vonde/vonde.conf)\n"
+         "  --no-settings     neither read nor write the settings file\n"
          "  --computer SEAT:STRENGTH[,...]\n"
          "                    seats 1..4 played by the computer: novice, adept or master\n"
          "  --pace fast       the computer's pauses pass at once\n"

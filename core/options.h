@@ -11,17 +11,42 @@
 
 namespace vonde {
 
+// What the set-up screen starts from beyond --players and --board: the remembered settings
+// and "play again" hand these over as launch options, so that a recording keeps them.
+struct SetupPresets {
+  std::array<std::string, PLAYER_SLOTS> names;  // --name N=TEXT; empty: the command line's or the default
+  std::array<int, PLAYER_SLOTS> colours{};      // --colours; 0: the default
+  int sound = -1, orbs = -1, own_stats = -1;    // --sound, --orbs, --own-stats on|off; -1: the default
+  bool random_board = false;                    // --board random
+  bool any() const;
+  bool operator==(const SetupPresets&) const = default;
+};
+
+// A key remapped for a command: --key COMMAND=KEY makes `key` do what `command` (the key the
+// command has by default: '8' for up, 't' for fly) does.
+struct KeyBinding {
+  int key = 0, command = 0;
+  bool operator==(const KeyBinding&) const = default;
+};
+
 struct LaunchOptions {
   bool help = false;
   bool version = false;
   std::optional<uint32_t> seed;
   std::string data_dir;       // empty: the default folder
   bool quick = false;         // skip the title and the set-up screen
+  bool play_again = false;    // --play-again: "Play again? (Y/N)" after the end (a window's default)
+  bool no_title = false;      // --no-title: start at the set-up screen (a game played again)
   int players = 0;            // 0: the larger of 2 and the number of names
   int board_w = 25, board_h = 25;
   bool board_given = false;   // --board: also presets the set-up screen
   bool equal = false;         // the same spell book for everybody
   bool high_contrast = false; // dark texts lifted to a readable shade
+  bool fullscreen = false;    // the window starts full screen
+  SetupPresets presets;
+  std::vector<KeyBinding> keys;  // --key, in order
+  std::string settings;       // --settings FILE: read and write this settings file
+  bool no_settings = false;   // --no-settings: neither read nor write the settings file
   bool headless = false;
   std::string script, out;    // the headless runner's script and output folder
   std::string record;         // --record FILE
@@ -33,6 +58,7 @@ struct LaunchOptions {
   std::array<Seat, PLAYER_SLOTS> computer{};  // --computer: the seats the computer plays
   bool fast = false;                          // --pace fast
   bool unwatched = false;  // the computer leaves its pauses out: games nobody sees (the arena)
+  bool pace_given = false;                    // --pace, either way
   std::vector<Seat> arena;                    // --arena: the strengths, one a player
   int games = 0;                              // --games
   int jobs = 0;                               // --jobs: games at once; 0 every core
@@ -50,6 +76,11 @@ bool recording_launch(const std::vector<std::string>& options, const std::vector
 // Parses argv[1..]. On a bad value returns false with a one-line message in `error`.
 bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& out,
                           std::string& error);
+
+// The commands a key can be remapped to, by name ("up", "fly", "spells" ...): the key the
+// command has by default, or 0 for a name that is none.
+int command_by_name(const std::string& name);
+std::string command_name(int command);
 
 // The options of this run, for the parts of the game that look at them.
 LaunchOptions& launch_options();

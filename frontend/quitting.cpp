@@ -1,6 +1,11 @@
 #include "frontend/quitting.h"
 
+#include <algorithm>
+
 #include "core/game_state.h"
+#include "core/options.h"
+#include "core/seats.h"
+#include "platform/keys.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/session.h"
@@ -35,6 +40,7 @@ void quit_game() {
   bar(0, 0, 640, 480);
   settextstyle(0, 0, 1);
   outtextxy(240, 190, "You agree to differ.");
+  outtextxy(268, 210, "(press a key)");
   getch();
   closegraph();
   clrscr();
@@ -47,8 +53,31 @@ void quit_setup() {
   exit_with_release();
 }
 
+// "Play again? (Y/N)" under the last end screen, when a person takes part (a game of
+// computers alone ends as it did). Y asks the launch for a new game, N or Escape leaves.
+bool play_again() {
+  if (std::none_of(seats, seats + players, [](Seat s) { return s == Seat::PERSON; })) return false;
+  setfillstyle(SOLID_FILL, 0);
+  bar(0, 448, 639, 463);
+  settextstyle(0, 0, 1);
+  setcolor(15);
+  outtextxy(252, 452, PLAY_AGAIN_LINE);
+  for (;;) {
+    while (!kbhit()) idle_step();
+    const int k = getch();
+    if (k == 'y' || k == 'Y') return true;
+    if (k == 'n' || k == 'N' || k == KEY_ESCAPE || k == '!') return false;
+  }
+}
+
 void quit_after_end() {
   note_game_over();
+  if (launch_options().play_again && play_again()) {
+    // The window stays: the next game opens on its set-up screen.
+    request_play_again();
+    release_pictures();
+    program_exit(0);
+  }
   closegraph();
   clrscr();
   free_pointer_area();

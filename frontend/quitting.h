@@ -16,8 +16,11 @@ int bossmsg();
 // "Q" on the set-up screen.
 [[noreturn]] void quit_setup();
 
-// After the last screen of the game's end.
+// After the last screen of the game's end. When a person takes part it first asks
+// PLAY_AGAIN_LINE: Y ends the run asking for a new game from the set-up screen with the same
+// choices; N, Escape or "!" leave.
 [[noreturn]] void quit_after_end();
+inline constexpr char PLAY_AGAIN_LINE[] = "Play again? (Y/N)";
 
 // "!" during a creature's commands: the boss screen on a cleared text screen.
 [[noreturn]] void boss_key();

@@ -459,8 +459,21 @@ int frontend(int pl) {
     width = int8_t(o.board_w);
     height = int8_t(o.board_h);
   }
+  const SetupPresets& preset = o.presets;
+  if (preset.random_board) width = height = 0;
+  for (int p = 0; p < PLAYER_SLOTS; ++p) {
+    if (!preset.names[p].empty()) {
+      std::strncpy(pname[p], preset.names[p].c_str(), NAME_CHARS);
+      pname[p][NAME_CHARS] = 0;
+    }
+    if (preset.colours[p]) pcol[p] = uint8_t(preset.colours[p]);
+  }
+  if (preset.sound >= 0) noisy = uint8_t(preset.sound);
+  if (preset.orbs >= 0) balls = int8_t(preset.orbs);
+  if (preset.own_stats >= 0) UD_MONSTERS = int16_t(preset.own_stats);
   screen.draw_scene();
   const int result = screen.run();
+  setup_left(current_setup_choices());
   setup_finish();
   setfillstyle(SOLID_FILL, 0);
   bar(0, 0, 640, 480);

@@ -1,16 +1,50 @@
 #include "frontend/setup_settings.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "core/game_state.h"
 #include "core/random.h"
 
 namespace vonde {
 
+const std::array<int, PLAYER_SLOTS> default_colours = {35, 44, 61, 57};
+
+namespace {
+
+std::function<void(const SetupChoices&)>& hook() {
+  static std::function<void(const SetupChoices&)> h;
+  return h;
+}
+
+}  // namespace
+
+SetupChoices current_setup_choices() {
+  SetupChoices c;
+  c.players = players;
+  c.width = width;
+  c.height = height;
+  c.sound = noisy != 0;
+  c.orbs = balls != 0;
+  c.own_stats = UD_MONSTERS != 0;
+  for (int p = 0; p < PLAYER_SLOTS; ++p) {
+    c.colours[p] = pcol[p];
+    c.names[p] = std::string(pname[p], strnlen(pname[p], NAME_CHARS));
+    c.seats[p] = seats[p];
+  }
+  return c;
+}
+
+void on_setup_left(std::function<void(const SetupChoices&)> h) { hook() = std::move(h); }
+
+void setup_left(const SetupChoices& choices) {
+  if (hook()) hook()(choices);
+}
+
 void setup_defaults(int names) {
   players = int8_t(std::max(names, 2));
-  const uint8_t colours[PLAYER_SLOTS] = {35, 44, 61, 57};
-  std::copy(colours, colours + PLAYER_SLOTS, pcol);
+  std::copy(default_colours.begin(), default_colours.end(), pcol);
   maxmon = 29;
   width = height = 25;
 }

@@ -113,6 +113,8 @@ void title_screen() {
     outtextxy(70, 200 + 10 * i, title_text[i]);
   }
 
+  setcolor(31);
+  outtextxy(276, 432, "Press a key");
   const bool offer = resume_offered();
   if (offer) {
     setcolor(31);
@@ -158,6 +160,7 @@ void fade() {
   rectangle(230, 289, 390, 301);
   settextstyle(0, 0, 1);
   outtextxy(237, 291, "Prepare yourself...");
+  outtextxy(258, 306, "(press a key)");
   getch();
 
   for (double size = 1.5; size < 100; size *= 1.2) logo_pass(left, right, size, int(size - 2));
@@ -168,7 +171,7 @@ void fade() {
 
 int title() {
   open_graphics_mode();
-  if (launch_options().quick) return 0;
+  if (launch_options().quick || launch_options().no_title) return 0;
   fade();
   title_screen();
   return 0;

@@ -22,6 +22,7 @@ class Backend {
   virtual void speaker(unsigned hz) = 0;  // 0 silence
   virtual void pointer_warped(int x, int y) = 0;  // the OS pointer follows where it can
   virtual bool has_mouse() = 0;
+  virtual bool fullscreen() { return false; }  // the window fills the screen now
   // The person in front of this back end, as an input source (see input_source.h); nullptr
   // when nobody can be (headless).
   virtual InputSource* person() { return nullptr; }

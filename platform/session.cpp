@@ -27,6 +27,7 @@ namespace {
 constexpr size_t KEPT_RECORDINGS = 50;  // the automatic recordings kept in the save folder
 
 bool g_resume_request = false;
+bool g_play_again_request = false;
 
 // The replay's place in the game: what the game does is compared with what the recording says.
 [[noreturn]] void left_path(const std::string& file, int line, const std::string& what) {
@@ -385,6 +386,10 @@ bool resume_offered() {
 
 void request_resume() { g_resume_request = true; }
 bool take_resume_request() { return std::exchange(g_resume_request, false); }
+void request_play_again() {
+  if (!session_replaying()) g_play_again_request = true;
+}
+bool take_play_again_request() { return std::exchange(g_play_again_request, false); }
 
 bool write_file_atomically(const std::string& path, const std::string& text, std::string& why) {
   const std::string tmp = path + ".tmp-" + std::to_string(::getpid());

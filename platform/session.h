@@ -76,6 +76,10 @@ bool resume_offered();
 // Asks the launch to resume the save once this run has ended.
 void request_resume();
 bool take_resume_request();
+// Asks the launch for a new game from the set-up screen once this run has ended; a replay's
+// recorded answer asks nothing.
+void request_play_again();
+bool take_play_again_request();
 
 // Writes `text` to `path` through a temporary file in the same folder, synced before it takes
 // the file's name, so that a crash leaves the old file or the new one, never half of one.

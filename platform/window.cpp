@@ -163,7 +163,7 @@ int on_x_error(Display*, XErrorEvent* e) {
 
 class WindowBackend : public Backend, public InputSource {
  public:
-  WindowBackend() : origin_(Clock::now()) {
+  explicit WindowBackend(bool fullscreen) : origin_(Clock::now()), fullscreen_(fullscreen) {
     // SDL's own handlers would only post a quit event, and none while no window is open.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction sa {};
@@ -188,6 +188,7 @@ class WindowBackend : public Backend, public InputSource {
   void speaker(unsigned hz) override;
   void pointer_warped(int x, int y) override;
   bool has_mouse() override { return true; }
+  bool fullscreen() override { return fullscreen_; }
   InputSource* person() override { return this; }
   void set_pace(int speed, bool shown) override;
   void set_hurry(bool hurry) override { hurry_ = hurry; }
@@ -226,6 +227,7 @@ class WindowBackend : public Backend, public InputSource {
   void restore_terminal();
 
   const Clock::time_point origin_;
+  bool fullscreen_;  // kept while the window is closed, for the next one
 
   SdlPtr<SDL_Window> window_;
   Display* x_display_ = nullptr;  // SDL's connection, when the window is on X
@@ -302,7 +304,8 @@ int WindowBackend::open_graphics() {
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
     factor = std::max(1, std::min(usable.w / SCREEN_W, usable.h / SCREEN_H));
   window_.reset(SDL_CreateWindow("vonde", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 SCREEN_W * factor, SCREEN_H * factor, SDL_WINDOW_RESIZABLE));
+                                 SCREEN_W * factor, SCREEN_H * factor,
+                                 SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
   if (!window_) {
     std::fprintf(stderr, "vonde: cannot open a window: %s\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -536,7 +539,8 @@ void WindowBackend::pointer_warped(int x, int y) {
 
 void WindowBackend::toggle_fullscreen() {
   bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+    fullscreen_ = !full;
   redraw_all_ = true;
 }
 
@@ -765,6 +769,8 @@ void WindowBackend::restore_terminal() {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend() { return std::make_unique<WindowBackend>(); }
+std::unique_ptr<Backend> make_window_backend(bool fullscreen) {
+  return std::make_unique<WindowBackend>(fullscreen);
+}
 
 }  // namespace vonde

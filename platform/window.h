@@ -7,6 +7,7 @@
 
 namespace vonde {
 
-std::unique_ptr<Backend> make_window_backend();
+// `fullscreen`: the window opens filling the screen.
+std::unique_ptr<Backend> make_window_backend(bool fullscreen = false);
 
 }  // namespace vonde

@@ -243,10 +243,12 @@ uint64_t round_hash() { return state_hash(state_json() + " " + std::to_string(ra
         spelt = 0;
         if (moves) command_loop();
         s->modecho(MODE_NEXT_PIECE);
+        s->press_a_key();
         lowbip(1);
         pause_for_key();
       }
       s->modecho(MODE_NEW_TURN);
+      s->press_a_key();
       const bool shown = show_next_player();
       downbip(3);
       pause_for_key();

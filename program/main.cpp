@@ -1,10 +1,14 @@
 // vonde: a turn-based battle of wizards for two to four players at one PC.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "program/arena.h"
 #include "program/entry.h"
+#include "program/settings.h"
 #include "core/game_state.h"
 #include "core/options.h"
 #include "core/random.h"
@@ -12,6 +16,7 @@
 #include "platform/runner.h"
 #include "platform/session.h"
 #include "platform/shown_text.h"
+#include "platform/settings_file.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -24,9 +29,68 @@ namespace {
   program_exit(2);
 }
 
+// The settings file of this process: read once, written when a set-up screen is left.
+struct Settings {
+  std::string path;  // empty: none
+  SettingsFile file;
+  bool writable = false;  // read whole (or not there yet)
+};
+
+int names_given(const LaunchOptions& o) {
+  int n = 0;
+  for (const std::string& a : o.game_args) n += !a.empty() && a[0] != '-';
+  return n;
+}
+
+// A window run reads the player's file unless told not to; any run reads the one --settings
+// names. Damaged lines are reported here, once.
+Settings open_settings(const LaunchOptions& cmd, bool window) {
+  Settings s;
+  if (cmd.no_settings) return s;
+  s.path = !cmd.settings.empty() ? cmd.settings : window ? default_settings_path() : "";
+  if (s.path.empty()) return s;
+  std::vector<std::string> problems;
+  std::string why;
+  s.writable = read_settings_file(s.path, s.file, problems, why);
+  if (!s.writable)
+    std::fprintf(stderr, "vonde: cannot read the settings %s: %s (left as it is)\n",
+                 s.path.c_str(), why.c_str());
+  LaunchOptions ignored = cmd;
+  settings_to_options(s.file, s.path, names_given(cmd), ignored, problems);
+  std::stable_sort(problems.begin(), problems.end(), [&](const std::string& a, const std::string& b) {
+    auto line = [&](const std::string& p) { return std::atoi(p.c_str() + s.path.size() + 1); };
+    return line(a) < line(b);
+  });
+  for (const std::string& p : problems) std::fprintf(stderr, "vonde: %s\n", p.c_str());
+  return s;
+}
+
+// `cmd` with the settings wherever it leaves them open. A replay or a resume takes only how
+// it is shown; --quick, which has no set-up screen, also the keys and the pace.
+LaunchOptions with_settings(const LaunchOptions& given, const Settings& s, bool window) {
+  LaunchOptions cmd = given;
+  // A window asks "Play again?" unless its settings say not to.
+  if (window && cmd.replay.empty() && !cmd.resume) cmd.play_again = true;
+  if (s.path.empty()) return cmd;
+  LaunchOptions all = cmd;
+  std::vector<std::string> reported;
+  settings_to_options(s.file, s.path, names_given(cmd), all, reported);
+  if (!cmd.quick && cmd.replay.empty() && !cmd.resume) return all;
+  LaunchOptions o = cmd;
+  o.high_contrast = all.high_contrast;
+  o.fullscreen = all.fullscreen;
+  if (cmd.quick) {
+    o.keys = all.keys;
+    o.fast = all.fast;
+    o.pace_given = all.pace_given;
+  }
+  return o;
+}
+
 // One run of the game, as `cmd` asks: played (and recorded), a recording replayed, or a save
-// resumed. Leaves through program_exit with the run's status.
-void run_game(const LaunchOptions& cmd, bool window) {
+// resumed. Leaves through program_exit with the run's status. The set-up screen's choices go
+// to `last` and, in a game played here, into the settings file.
+void run_game(const LaunchOptions& cmd, bool window, Settings& settings, SetupChoices& last) {
   SessionSetup setup;
   LaunchOptions& o = launch_options();
   o = cmd;
@@ -71,6 +135,20 @@ void run_game(const LaunchOptions& cmd, bool window) {
   setup.header.options = recorded_options(o);
   setup.header.args = o.game_args;
 
+  on_setup_left([&settings, &last, played](const SetupChoices& c) {
+    last = c;
+    if (!played || !settings.writable || launch_options().quick) return;  // no set-up screen
+    if (settings.file.lines.empty()) {
+      std::vector<std::string> none;
+      settings.file = parse_settings(settings_file_intro, settings.path, none);
+    }
+    remember_choices(settings.file, c, launch_options(), has_backend() && backend().fullscreen());
+    std::string why;
+    if (!write_settings_file(settings.path, settings.file, why))
+      std::fprintf(stderr, "vonde: cannot write the settings %s: %s\n", settings.path.c_str(),
+                   why.c_str());
+  });
+
   std::string error;
   if (!start_session(std::move(setup), error)) fail(error);
 
@@ -84,6 +162,38 @@ void run_game(const LaunchOptions& cmd, bool window) {
     game_entry(int(words.size()), game_argv.data());
   } catch (const ProgramExit& e) {
     program_exit(finish_session(e.status));
+  }
+}
+
+// Games one after another, for as long as each ends with "play again" (the next starts from
+// the set-up screen with the same choices, and the next seed when one was given) or "R" on
+// the title (the saved game is resumed). The last run's exit goes on to the caller.
+void play_games(const LaunchOptions& cmd, bool window, Settings settings) {
+  const LaunchOptions first = with_settings(cmd, settings, window);
+  SetupChoices last;
+  for (LaunchOptions run = first;;) {
+    try {
+      run_game(run, window, settings, last);
+      return;
+    } catch (const ProgramExit&) {
+      if (take_play_again_request()) {
+        LaunchOptions next = launch_options();
+        reset_game_state();
+        next.replay.clear();
+        next.resume = false;
+        next.resume_file.clear();
+        next.record.clear();  // --record's file keeps the first game
+        next.seed = next.seed ? std::optional<uint32_t>(*next.seed + 1) : std::nullopt;
+        presets_from_choices(last, next);
+        run = next;
+        continue;
+      }
+      if (!take_resume_request()) throw;
+    }
+    reset_game_state();
+    run = first;
+    run.resume = true;
+    run.resume_file.clear();
   }
 }
 
@@ -119,28 +229,22 @@ int main(int argc, char** argv) {
     return status;
   }
 
-  if (cmd.headless) return run_headless({cmd.script, cmd.out}, [&] { run_game(cmd, false); });
+  if (cmd.headless) return run_headless({cmd.script, cmd.out}, [&] {
+      play_games(cmd, false, open_settings(cmd, false));
+    });
 
-  auto window = make_window_backend();
+  Settings settings = open_settings(cmd, true);
+  auto window = make_window_backend(with_settings(cmd, settings, true).fullscreen);
   if (!window) {
     std::fprintf(stderr, "vonde: no window back end\n");
     return 1;
   }
   set_backend(std::move(window));
-  // "R" on the title ends that run and asks for the saved game: the next run resumes it.
   int status = 0;
-  for (LaunchOptions run = cmd;;) {
-    try {
-      run_game(run, true);
-      break;
-    } catch (const ProgramExit& e) {
-      status = e.status;
-      if (!take_resume_request()) break;
-    }
-    reset_game_state();
-    run = cmd;
-    run.resume = true;
-    run.resume_file.clear();
+  try {
+    play_games(cmd, true, std::move(settings));
+  } catch (const ProgramExit& e) {
+    status = e.status;
   }
   // The window and SDL close here, never from a static destructor after main.
   set_backend(nullptr);

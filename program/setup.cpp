@@ -93,6 +93,7 @@ uint8_t quick_setup(int names, const LaunchOptions& options) {
   noisy = 0;
   balls = 1;
   UD_MONSTERS = 0;
+  setup_left(current_setup_choices());  // what a game played again starts from
   setup_finish();
   return options.equal ? 1 : 0;
 }

@@ -163,6 +163,11 @@ void screenmsgs::sound_notice() {
   text(486, 300, 15, noisy ? "Sound on (F2)" : "Sound off (F2)");
 }
 
+void screenmsgs::press_a_key() {
+  settextstyle(0, 0, 1);
+  text(485, 140, STATS, "press a key");
+}
+
 void screenmsgs::modecho(int mode) {
   settextstyle(0, 0, 1);
   clear(485, 120, 573, 129);

@@ -51,6 +51,8 @@ class screenmsgs {
   void boxes();
   void plecho(int player);
   void modecho(int mode);  // MODE_*; any other number leaves the line clear
+  // Under the mode box at a pause: what it waits for. boxes() takes it away.
+  void press_a_key();
   void mecho(int player, int creature);
   // "NAME's turn" in the player's colour, on the creature's first line.
   void turn_of(int player);

@@ -6,6 +6,7 @@
 #include <regex>
 #include <sstream>
 
+#include "core/options.h"
 #include "game_fixture.h"
 #include "platform/keys.h"
 #include "platform/window_keys.h"
@@ -40,6 +41,21 @@ TEST(DirectionKeys, NamesReadBackAndTheKeysStandForTheirDigits) {
   EXPECT_EQ(window.key_down(WindowKey::left, 0, false, true).key, KEY_LEFT);  // held: walks on
 }
 
+// A key bound with --key stands for its command's own key wherever a direction or a command
+// is read; the other keys keep their meaning.
+TEST(DirectionKeys, ABoundKeyStandsForItsCommand) {
+  LaunchOptions& o = launch_options();
+  o = LaunchOptions{};
+  o.keys = {{'w', '8'}, {'g', 't'}, {KEY_F10, ' '}};
+  EXPECT_EQ(keypad_key('w'), '8');
+  EXPECT_EQ(keypad_key('g'), 't');
+  EXPECT_EQ(keypad_key(KEY_F10), ' ');
+  EXPECT_EQ(keypad_key(KEY_UP), '8');
+  EXPECT_EQ(keypad_key('t'), 't');
+  EXPECT_EQ(keypad_key('x'), 'x');
+  o = LaunchOptions{};
+}
+
 // The scripted walk, flight, fight and shot played once with digits and once with the arrow
 // and Home/End/Page keys in their place: the same game to the last byte.
 TEST(DirectionKeys, ArrowsAndPageKeysPlayTheSameGameAsTheDigits) {
@@ -64,11 +80,27 @@ TEST(DirectionKeys, ArrowsAndPageKeysPlayTheSameGameAsTheDigits) {
   const auto script = pictures.dir / "named.txt";
   std::ofstream(script) << named;
 
-  auto play = [&](const std::string& script_path, const char* out) {
+  // And once more with letters of the player's own for the directions.
+  std::string bound = digits.str();
+  std::string bindings;
+  const std::pair<char, const char*> letters[] = {{'8', "up"}, {'2', "down"}, {'4', "left"},
+                                                  {'6', "right"}, {'7', "up-left"},
+                                                  {'9', "up-right"}, {'1', "down-left"},
+                                                  {'3', "down-right"}};
+  const char own[] = "wjadqezc";  // not x, which the script presses as "any key"
+  for (size_t i = 0; i < 8; ++i) {
+    const std::regex line(std::string("^key ") + letters[i].first + "$", std::regex::multiline);
+    bound = std::regex_replace(bound, line, std::string("key ") + own[i]);
+    bindings += std::string(" --key ") + letters[i].second + "=" + own[i];
+  }
+  const auto bound_script = pictures.dir / "bound.txt";
+  std::ofstream(bound_script) << bound;
+
+  auto play = [&](const std::string& script_path, const char* out, const std::string& extra = "") {
     const auto dir = pictures.dir / out;
     const int st = test::run_exe("--headless --script " + script_path + " --out " + dir.string() +
                                  " --quick --seed 7 --board 15 --equal --data-dir " +
-                                 pictures.dir.string());
+                                 pictures.dir.string() + extra);
     EXPECT_EQ(st, 3);
     std::ifstream f(dir / "final.json");
     std::stringstream text;
@@ -79,6 +111,7 @@ TEST(DirectionKeys, ArrowsAndPageKeysPlayTheSameGameAsTheDigits) {
   const std::string with_names = play(script.string(), "named");
   ASSERT_FALSE(with_digits.empty());
   EXPECT_EQ(with_names, with_digits);
+  EXPECT_EQ(play(bound_script.string(), "bound", bindings), with_digits);
 }
 
 }  // namespace

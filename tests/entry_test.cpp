@@ -334,14 +334,15 @@ TEST_F(GameTest, QuitAsksForOneMoreKey) {
   bool farewell = false;
   key('Q');
   then([&] {
-    // Black everywhere but the line of text.
-    int outside = 0, inside = 0;
+    // Black everywhere but the line of text and "(press a key)" under it.
+    int outside = 0, inside = 0, hint = 0;
     for (int y = 0; y < SCREEN_H; ++y)
       for (int x = 0; x < SCREEN_W; ++x) {
         bool text = y >= 190 && y < 198 && x >= 240 && x < 240 + 8 * 20;
-        (text ? inside : outside) += getpixel(x, y) != 0;
+        bool under = y >= 210 && y < 218 && x >= 268 && x < 268 + 8 * 13;
+        (text ? inside : under ? hint : outside) += getpixel(x, y) != 0;
       }
-    farewell = inside > 0 && outside == 0;
+    farewell = inside > 0 && hint > 0 && outside == 0;
   });
   key('x');
   EXPECT_EQ(run(), 0);

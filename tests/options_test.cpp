@@ -110,6 +110,28 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {"--players", "2\n3"},
       {"--board", std::string(16 << 20, '9')},
       {"--\x1b[31mred"},
+      {"--name", "5=Ann"},
+      {"--name", "1="},
+      {"--name", "1=Ninecharz"},
+      {"--name", "Ann"},
+      {"--colours", "35,44,61"},
+      {"--colours", "35,44,61,57,60"},
+      {"--colours", "31,44,61,57"},
+      {"--colours", "35,44,61,126"},
+      {"--sound", "yes"},
+      {"--orbs"},
+      {"--own-stats", "1"},
+      {"--quick", "--sound", "on"},
+      {"--quick", "--board", "random"},
+      {"--key", "fly"},
+      {"--key", "fly=nokey"},
+      {"--key", "jump=g"},
+      {"--key", "fly=s"},
+      {"--key", "fly=up"},
+      {"--key", "fly=g", "--key", "shoot=g"},
+      {"--settings", ""},
+      {"--settings", "a", "--no-settings"},
+      {"--replay", "r.rec", "--name", "1=Ann"},
   };
   for (const auto& args : cases) {
     LaunchOptions o;
@@ -126,6 +148,35 @@ TEST(Options, BadCommandLinesGiveOneLine) {
   LaunchOptions o;
   EXPECT_FALSE(parse({"--seed", "\x1b[2J\n"}, o, error));
   EXPECT_EQ(error, "--seed needs a whole number 0..4294967295, not '\\x1b[2J\\n'");
+}
+
+// The set-up presets and key bindings are game options: a recording's header gives back the
+// same options, and a replay takes them from there.
+TEST(Options, PresetsAndKeysTravelInTheRecording) {
+  LaunchOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"--name", "2=Zoe Ann", "--colours", "100,44,61,57", "--sound", "on",
+                     "--orbs", "off", "--own-stats", "on", "--board", "random", "--key",
+                     "fly=g", "--key", "up=w", "--play-again", "--no-title", "--pace", "normal"},
+                    o, error))
+      << error;
+  EXPECT_EQ(o.presets.names[1], "Zoe Ann");
+  EXPECT_EQ(o.presets.colours[0], 100);
+  EXPECT_EQ(o.presets.sound, 1);
+  EXPECT_EQ(o.presets.orbs, 0);
+  EXPECT_EQ(o.presets.own_stats, 1);
+  EXPECT_TRUE(o.presets.random_board && o.board_given);
+  EXPECT_EQ(o.keys, (std::vector<KeyBinding>{{'g', 't'}, {'w', '8'}}));
+  const std::vector<std::string> recorded = recorded_options(o);
+  LaunchOptions replayed;
+  ASSERT_TRUE(recording_launch(recorded, {}, LaunchOptions{}, replayed, error)) << error;
+  EXPECT_EQ(replayed.presets, o.presets);
+  EXPECT_EQ(replayed.keys, o.keys);
+  EXPECT_TRUE(replayed.play_again && replayed.no_title && replayed.board_given);
+  EXPECT_EQ(recorded_options(replayed), recorded);
+  // Display and file options shape no game: not recorded.
+  ASSERT_TRUE(parse({"--high-contrast", "--fullscreen", "--settings", "f.conf"}, o, error));
+  EXPECT_TRUE(recorded_options(o).empty());
 }
 
 TEST(Options, ComputerSeatsAndTheArena) {

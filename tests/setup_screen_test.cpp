@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "core/random.h"
 #include "core/seats.h"
 #include "frontend/setup_screen.h"
+#include "frontend/setup_settings.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
@@ -474,6 +476,43 @@ TEST_F(SetupScreen, TheCommandLinePresetsTheChoices) {
   EXPECT_EQ(players, 3);
   EXPECT_EQ(width, 18);
   EXPECT_EQ(height, 22);
+  launch_options() = LaunchOptions{};
+}
+
+// What the settings file and "play again" hand over: names, colours, sound, orbs, the own
+// statistics and a random board, each shown as the screen starts; the choices go to the hook.
+TEST_F(SetupScreen, PresetsStartTheScreenAndTheChoicesAreHandedOn) {
+  SetupPresets& p = launch_options().presets;
+  p.names[1] = "Zoe";
+  p.colours = {100, 44, 61, 57};
+  p.sound = 1;
+  p.orbs = 0;
+  p.own_stats = 1;
+  p.random_board = true;
+  std::optional<SetupChoices> left;
+  on_setup_left([&](const SetupChoices& c) { left = c; });
+  hb->mouse_present = false;
+  frames(3);
+  then([&] {
+    EXPECT_EQ(tick(500, 375), 38) << "random size marked";
+    EXPECT_EQ(tick(50, 200), 41) << "Sound marked";
+    EXPECT_EQ(tick(570, 420), 0) << "no orbs";
+    EXPECT_EQ(tick(480, 420), 40) << "own statistics";
+  });
+  key(13);
+  EXPECT_EQ(run(), 0);
+  on_setup_left(nullptr);
+  EXPECT_STREQ(pname[1], "Zoe");
+  EXPECT_EQ(pcol[0], 100);
+  EXPECT_EQ(noisy, 1);
+  EXPECT_EQ(balls, 0);
+  EXPECT_EQ(UD_MONSTERS, 1);
+  EXPECT_GE(width, 10) << "drawn as the screen is left";
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->width, 0) << "remembered as random";
+  EXPECT_EQ(left->names[1], "Zoe");
+  EXPECT_EQ(left->colours[0], 100);
+  EXPECT_TRUE(left->sound && !left->orbs && left->own_stats);
   launch_options() = LaunchOptions{};
 }
 

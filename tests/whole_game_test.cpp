@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "run_exe.h"
@@ -50,10 +51,11 @@ class WholeGame : public ::testing::Test {
   }
 
   // The program itself on a two-player 10 x 10 board with the built pictures.
-  int run_program(const std::string& script, int seed) const {
-    return test::run_exe("--headless --script " + SCRIPTS + script + " --out " + out.string() +
+  int run_program(const std::string& script, int seed, const std::string& extra = "") const {
+    const std::string path = script[0] == '/' ? script : SCRIPTS + script;
+    return test::run_exe("--headless --script " + path + " --out " + out.string() +
                          " --quick --players 2 --board 10 --seed " + std::to_string(seed) +
-                         " --data-dir " VONDE_TEST_DATA_DIR);
+                         " --data-dir " VONDE_TEST_DATA_DIR + extra);
   }
 
   json dump(const std::string& name) const {
@@ -83,6 +85,31 @@ TEST_F(WholeGame, TheLastWizardStandingWins) {
   EXPECT_GT(blows[0], 0);
   EXPECT_EQ(blows[24], 0);
   EXPECT_EQ(end["strength_history"][0][24], 0) << "Tarsel's slots are gone once he is buried";
+}
+
+// With --play-again (a window's default) the end asks "Play again? (Y/N)": Y opens the set-up
+// screen with the same choices for a new game, N or Escape leave as before.
+TEST_F(WholeGame, PlayAgainOpensTheSetUpScreenWithTheSameChoices) {
+  std::ifstream in(SCRIPTS + "game_victory.txt");
+  std::stringstream victory;
+  victory << in.rdbuf();
+  fs::create_directories(out);
+  const fs::path again = out / "again.txt", leave = out / "leave.txt";
+  std::ofstream(again) << victory.str() << "shot asked\nkey y\nwait 500\nshot setup\ndump setup\n";
+  std::ofstream(leave) << victory.str() << "key esc\n";
+
+  EXPECT_EQ(run_program(again.string(), 3, " --play-again Ann Bo"), 3) << "the script ends there";
+  ASSERT_TRUE(shots({"asked", "setup"}));
+  json setup = dump("setup");
+  ASSERT_FALSE(setup.is_discarded());
+  EXPECT_EQ(setup["players"], 2);
+  EXPECT_EQ(setup["width"], 10);
+  EXPECT_EQ(setup["pname"], json({"Ann", "Bo", "Quennit", "Dravik"}));
+  EXPECT_EQ(setup["thisturn"], 0) << "a new game";
+
+  EXPECT_EQ(run_program(leave.string(), 3, " --play-again"), 0) << "Escape is no";
+  EXPECT_EQ(run_program("game_victory.txt", 3, " --play-again"), 3) << "waits for an answer";
+  EXPECT_EQ(run_program("game_victory.txt", 3), 0) << "without it the game ends as it did";
 }
 
 TEST_F(WholeGame, AGameLongerThanTheHistoriesEndsWithinThem) {
