@@ -216,7 +216,7 @@ TEST(Options, ExecutableRejectsABadValueWithStatus2) {
   const char* display = std::getenv("DISPLAY");
   const std::string saved = display ? display : "";
   unsetenv("DISPLAY");
-  EXPECT_EQ(test::run_exe("--quick --data-dir " VONDE_TEST_DATA_DIR " </dev/null", output), 1);
+  EXPECT_EQ(test::run_exe("--quick --no-settings --data-dir " VONDE_TEST_DATA_DIR " </dev/null", output), 1);
   if (display) setenv("DISPLAY", saved.c_str(), 1);
   EXPECT_NE(output.find("Graphics error: "), std::string::npos) << output;
   EXPECT_EQ(output.find("Press any key"), std::string::npos) << output;

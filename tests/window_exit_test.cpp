@@ -67,6 +67,7 @@ class WindowExit : public ::testing::Test {
   Window start_game() {
     game = spawn({VONDE_EXE, "--quick", "--seed", "1", "--data-dir", VONDE_TEST_DATA_DIR},
                  {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + (dir / "data").string(),
+                  "XDG_CONFIG_HOME=" + (dir / "config").string(),
                   "LSAN_OPTIONS=suppressions=" VONDE_SOURCE_DIR "/tools/lsan-suppressions.txt"},
                  dir / "game.err");
     const auto end = Clock::now() + 30s;
