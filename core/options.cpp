@@ -232,6 +232,20 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       }
     } else if (a == "--no-settings") {
       o.no_settings = true;
+    } else if (a == "--scale") {
+      if (!value(v)) return false;
+      if (v != "fit" && v != "whole") {
+        error = "--scale needs whole or fit, not '" + v + "'";
+        return false;
+      }
+      o.fit = v == "fit";
+    } else if (a == "--mouse") {
+      if (!value(v)) return false;
+      if (v != "grab" && v != "free") {
+        error = "--mouse needs grab or free, not '" + v + "'";
+        return false;
+      }
+      o.free_mouse = v == "free";
     } else if (a == "--computer") {
       if (!value(v)) return false;
       if (!parse_computer(v, o.computer)) {
@@ -456,6 +470,10 @@ const char* usage_text() {
          "  --settings FILE   the settings file to read and write (default in a window:\n"
          "                    $XDG_CONFIG_HOME/vonde/vonde.conf)\n"
          "  --no-settings     neither read nor write the settings file\n"
+         "  --scale whole|fit the window's screen by whole factors (default), or as large\n"
+         "                    as fits (F10 switches)\n"
+         "  --mouse grab|free the window holds the mouse while it has the focus (default),\n"
+         "                    or leaves it free (Ctrl+G switches)\n"
          "  --computer SEAT:STRENGTH[,...]\n"
          "                    seats 1..4 played by the computer: novice, adept or master\n"
          "  --pace fast       the computer's pauses pass at once\n"

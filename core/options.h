@@ -47,6 +47,8 @@ struct LaunchOptions {
   std::vector<KeyBinding> keys;  // --key, in order
   std::string settings;       // --settings FILE: read and write this settings file
   bool no_settings = false;   // --no-settings: neither read nor write the settings file
+  bool fit = false;           // --scale fit: the window's screen as large as fits
+  bool free_mouse = false;    // --mouse free: the window does not hold the mouse
   bool headless = false;
   std::string script, out;    // the headless runner's script and output folder
   std::string record;         // --record FILE

@@ -103,15 +103,21 @@ int presses(int button) {
   c = 0;
   return n;
 }
+// New limits that move the pointer move the mouse with it, as a warp does.
+static void clamp_and_follow() {
+  const double x = g_input.mx, y = g_input.my;
+  g_input.clamp();
+  if (g_input.mx != x || g_input.my != y) backend().pointer_warped(int(g_input.mx), int(g_input.my));
+}
 void set_hlimits(int l, int r) {
   g_input.left = std::min(l, r);
   g_input.right = std::max(l, r);
-  g_input.clamp();
+  clamp_and_follow();
 }
 void set_vlimits(int u, int d) {
   g_input.top = std::min(u, d);
   g_input.bottom = std::max(u, d);
-  g_input.clamp();
+  clamp_and_follow();
 }
 }  // namespace mousedrv
 

@@ -313,7 +313,9 @@ void WebBackend::speaker(unsigned hz) {
 }  // namespace
 
 // In the browser the page's canvas is the game's window.
-std::unique_ptr<Backend> make_window_backend(bool) { return std::make_unique<WebBackend>(); }
+std::unique_ptr<Backend> make_window_backend(const WindowOptions&) {
+  return std::make_unique<WebBackend>();  // the page has its own scale and mouse capture
+}
 
 bool write_png(const std::string& path, int w, int h, const uint32_t* argb, bool alpha) {
   std::vector<uint32_t> rgba(size_t(w) * h);

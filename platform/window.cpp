@@ -13,7 +13,9 @@
 #include <atomic>
 #include <csignal>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -76,6 +78,8 @@ WindowKey window_key(const SDL_Keysym& k, int& digit) {
     case SDLK_PAGEDOWN: return WindowKey::pagedown;
     case SDLK_F2: return WindowKey::f2;
     case SDLK_F10: return WindowKey::f10;
+    case SDLK_g:
+      return (k.mod & KMOD_CTRL) && !(k.mod & KMOD_ALT) ? WindowKey::ctrl_g : WindowKey::other;
     default: return WindowKey::other;
   }
 }
@@ -163,7 +167,10 @@ int on_x_error(Display*, XErrorEvent* e) {
 
 class WindowBackend : public Backend, public InputSource {
  public:
-  explicit WindowBackend(bool fullscreen) : origin_(Clock::now()), fullscreen_(fullscreen) {
+  explicit WindowBackend(const WindowOptions& o)
+      : origin_(Clock::now()), fullscreen_(o.fullscreen),
+        scaling_(o.fit ? Scaling::fit : Scaling::whole), grab_(o.grab) {
+    if (const char* log = std::getenv("VONDE_POINTER_LOG")) pointer_log_.reset(std::fopen(log, "w"));
     // SDL's own handlers would only post a quit event, and none while no window is open.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction sa {};
@@ -216,7 +223,12 @@ class WindowBackend : public Backend, public InputSource {
   bool something_to_show() const { return redraw_all_ || push_all_ || screen().marked(); }
   void frame_if_due();
   void present();
-  bool mapping(double& per_point, double& ox, double& oy);
+  bool layout_in_pixels(FrameLayout& l, double& pixels_per_point);
+  bool holding_mouse() const {
+    return window_ && grab_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS);
+  }
+  void pointer_at(int wx, int wy);
+  void update_grab();
   void toggle_fullscreen();
   void take_screenshot();
   void open_speaker();
@@ -257,7 +269,11 @@ class WindowBackend : public Backend, public InputSource {
   bool pace_shown_ = true;
   int64_t step_due_us_ = 0;
   unsigned wanted_hz_ = 0;
-  bool pointer_entering_ = true;  // the next motion places the pointer where the mouse is
+  Scaling scaling_;
+  bool grab_;  // the window holds the mouse while it has the focus (Ctrl+G lets go)
+  // VONDE_POINTER_LOG names a file that gets the game's pointer at each step with a press, as
+  // the game reads it, for the tests that move the mouse from outside.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> pointer_log_{nullptr, std::fclose};
 
   SDL_AudioDeviceID audio_ = 0;
   std::unique_ptr<SpeakerWave> wave_;
@@ -314,7 +330,8 @@ int WindowBackend::open_graphics() {
   SDL_SetWindowMinimumSize(window_.get(), SCREEN_W, SCREEN_H);
   set_window_icon(window_.get());
   watch_x_window();
-  SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer; the mouse stays free
+  SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer
+  update_grab();
   SDL_StartTextInput();
 
   // One frame: the display's, but never shorter than a sixtieth of a second, so that the
@@ -327,7 +344,6 @@ int WindowBackend::open_graphics() {
   surface_ = nullptr;
   redraw_all_ = push_all_ = true;
   next_frame_us_ = now_us();
-  pointer_entering_ = true;
   open_speaker();
   return grOk;
 }
@@ -467,7 +483,6 @@ void WindowBackend::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: pending_.push_back({PendingInput::QUIT, 0, 0, 0}); break;
-        case SDL_WINDOWEVENT_ENTER: pointer_entering_ = true; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_all_ = true; break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
@@ -484,6 +499,14 @@ void WindowBackend::handle(const SDL_Event& e) {
       if (out.key >= 0) pending_.push_back({PendingInput::KEY, out.key, 0, 0, key_repeat_});
       if (out.action == WindowAction::toggle_fullscreen) toggle_fullscreen();
       if (out.action == WindowAction::screenshot) take_screenshot();
+      if (out.action == WindowAction::toggle_scaling) {
+        scaling_ = scaling_ == Scaling::fit ? Scaling::whole : Scaling::fit;
+        redraw_all_ = true;
+      }
+      if (out.action == WindowAction::toggle_grab) {
+        grab_ = !grab_;
+        update_grab();
+      }
       break;
     }
     case SDL_TEXTINPUT:
@@ -493,48 +516,56 @@ void WindowBackend::handle(const SDL_Event& e) {
       key_repeat_ = false;
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT) pending_.push_back({PendingInput::PRESS, 0, 0, 0});
-      if (e.button.button == SDL_BUTTON_RIGHT) pending_.push_back({PendingInput::PRESS, 1, 0, 0});
+      if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
+      // The press lands where the pointer is drawn: its place goes first.
+      pointer_at(e.button.x, e.button.y);
+      pending_.push_back({PendingInput::PRESS, e.button.button == SDL_BUTTON_LEFT ? 0 : 1, 0, 0});
       break;
-    case SDL_MOUSEMOTION: {
-      double per_point, ox, oy;
-      if (!mapping(per_point, ox, oy)) break;
-      if (pointer_entering_) {
-        // Coming into the window, the pointer appears where the mouse is.
-        pointer_entering_ = false;
-        pending_.push_back(
-            {PendingInput::MOVE_TO, 0, e.motion.x * per_point - ox, e.motion.y * per_point - oy});
-      } else {
-        // Relative motion applied to the driver's position, which is kept inside its limits:
-        // turning round at a bound moves the pointer back at once, as a mouse driver does.
-        pending_.push_back(
-            {PendingInput::MOVE_BY, 0, e.motion.xrel * per_point, e.motion.yrel * per_point});
-      }
-      break;
-    }
+    case SDL_MOUSEMOTION: pointer_at(e.motion.x, e.motion.y); break;
     default: break;
   }
 }
 
-// Screen pixels per window unit, and where the screen's corner lies, in screen pixels.
-bool WindowBackend::mapping(double& per_point, double& ox, double& oy) {
+// Where the screen lies in the window's pixels, and how many of those make one of the
+// window's units (the units mouse events come in; more than one on some high-density displays).
+bool WindowBackend::layout_in_pixels(FrameLayout& l, double& pixels_per_point) {
   int ww, wh, pw, ph;
   SDL_GetWindowSize(window_.get(), &ww, &wh);
   SDL_GetWindowSizeInPixels(window_.get(), &pw, &ph);
-  if (ww <= 0 || wh <= 0) return false;
-  FrameLayout l = fit_layout(pw, ph);
-  per_point = double(pw) / ww / l.factor;
-  ox = double(l.ox) / l.factor;
-  oy = double(l.oy) / l.factor;
+  if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return false;
+  l = fit_layout(pw, ph, scaling_);
+  pixels_per_point = double(pw) / ww;
   return true;
+}
+
+// The mouse at (wx, wy) in window units: the game's pointer goes to the screen pixel drawn
+// there, a whole pixel, so that the two never drift apart.
+void WindowBackend::pointer_at(int wx, int wy) {
+  FrameLayout l;
+  double ppp;
+  if (!layout_in_pixels(l, ppp)) return;
+  int sx, sy;
+  screen_pixel(l, int((wx + 0.5) * ppp), int((wy + 0.5) * ppp), sx, sy);
+  pending_.push_back({PendingInput::MOVE_TO, 0, double(sx), double(sy)});
 }
 
 void WindowBackend::pointer_warped(int x, int y) {
   if (!window_ || SDL_GetMouseFocus() != window_.get()) return;  // never pull the mouse in
-  double per_point, ox, oy;
-  if (!mapping(per_point, ox, oy)) return;
-  SDL_WarpMouseInWindow(window_.get(), int((x + 0.5 + ox) / per_point),
-                        int((y + 0.5 + oy) / per_point));
+  FrameLayout l;
+  double ppp;
+  if (!layout_in_pixels(l, ppp)) return;
+  // The first window unit wholly on that screen pixel (a pixel is at least one unit wide).
+  int tx, ty;
+  target_pixel(l, x, y, tx, ty);
+  SDL_WarpMouseInWindow(window_.get(), int(std::ceil(tx / ppp)), int(std::ceil(ty / ppp)));
+}
+
+// Held, the mouse cannot leave the window while it has the focus (SDL lets go when the focus
+// goes and takes it again when it comes back); the title says how to let go.
+void WindowBackend::update_grab() {
+  if (!window_) return;
+  SDL_SetWindowMouseGrab(window_.get(), grab_ ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowTitle(window_.get(), grab_ ? "vonde (Ctrl+G frees the mouse)" : "vonde");
 }
 
 void WindowBackend::toggle_fullscreen() {
@@ -597,7 +628,7 @@ void WindowBackend::present() {
   }
   const uint32_t* lut = direct ? frame_.argb() : mapped_;
   SDL_Surface* target = stage_ ? stage_.get() : surface;
-  const FrameLayout layout = fit_layout(target->w, target->h);
+  const FrameLayout layout = fit_layout(target->w, target->h, scaling_);
 
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
   if (all) {
@@ -633,8 +664,26 @@ void WindowBackend::present() {
   redraw_all_ = push_all_ = false;
 }
 
-// --- input: what was pumped since the last step, in order.
-void WindowBackend::feed(InputSink& sink) { give_pending(pending_, sink); }
+// --- input: what was pumped since the last step, in order. While the window holds the mouse,
+// a mouse that went past the pointer's limits is put back where the game's pointer stopped:
+// it can neither leave the window nor wander off beside the pointer.
+void WindowBackend::feed(InputSink& sink) {
+  const auto last_move = std::find_if(pending_.rbegin(), pending_.rend(), [](const PendingInput& p) {
+    return p.kind == PendingInput::MOVE_TO;
+  });
+  const bool moved = last_move != pending_.rend();
+  const double mouse_x = moved ? last_move->x : 0, mouse_y = moved ? last_move->y : 0;
+  const bool pressed = std::any_of(pending_.begin(), pending_.end(),
+                                   [](const PendingInput& p) { return p.kind == PendingInput::PRESS; });
+  give_pending(pending_, sink);
+  const InputState& in = input();
+  if (moved && holding_mouse() && (in.mx != mouse_x || in.my != mouse_y))
+    pointer_warped(int(in.mx), int(in.my));
+  if (pointer_log_ && pressed) {
+    std::fprintf(pointer_log_.get(), "%llu press %g %g\n", (unsigned long long)idle_steps(), in.mx, in.my);
+    std::fflush(pointer_log_.get());
+  }
+}
 
 // --- waiting
 
@@ -769,8 +818,8 @@ void WindowBackend::restore_terminal() {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend(bool fullscreen) {
-  return std::make_unique<WindowBackend>(fullscreen);
+std::unique_ptr<Backend> make_window_backend(const WindowOptions& o) {
+  return std::make_unique<WindowBackend>(o);
 }
 
 }  // namespace vonde

@@ -7,7 +7,13 @@
 
 namespace vonde {
 
-// `fullscreen`: the window opens filling the screen.
-std::unique_ptr<Backend> make_window_backend(bool fullscreen = false);
+// How the window starts; F10 and Ctrl+G change them while it is open.
+struct WindowOptions {
+  bool fit = false;  // the screen as large as fits, else by the largest whole factor
+  bool grab = true;  // the window holds the mouse while it has the focus
+  bool fullscreen = false;  // the window opens filling the screen
+};
+
+std::unique_ptr<Backend> make_window_backend(const WindowOptions& options = {});
 
 }  // namespace vonde

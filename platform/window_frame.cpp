@@ -73,9 +73,56 @@ bool entries_box(const uint8_t* p, const std::array<uint64_t, 4>& entries, TileB
 
 }  // namespace
 
-FrameLayout fit_layout(int w, int h) {
+FrameLayout fit_layout(int w, int h, Scaling scaling) {
   int k = std::max(1, std::min(w / SCREEN_W, h / SCREEN_H));
+  if (scaling == Scaling::fit && w >= SCREEN_W && h >= SCREEN_H) {
+    // The side that limits is filled; the other is the nearest to 4:3.
+    int sw = w, sh = h;
+    if (int64_t(w) * SCREEN_H <= int64_t(h) * SCREEN_W)
+      sh = int((int64_t(w) * SCREEN_H * 2 + SCREEN_W) / (2 * SCREEN_W));
+    else
+      sw = int((int64_t(h) * SCREEN_W * 2 + SCREEN_H) / (2 * SCREEN_H));
+    return {k, (w - sw) / 2, (h - sh) / 2, sw, sh};
+  }
   return {k, (w - SCREEN_W * k) / 2, (h - SCREEN_H * k) / 2};
+}
+
+namespace {
+
+int floor_div(int64_t a, int64_t b) { return int(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+
+// Along one side: the screen pixel that target pixel u (from the screen's edge) starts in,
+// and how much of the next one it shows (0..255 of 256) when that one's edge falls inside it.
+struct Sample {
+  int a, b, weight;
+};
+Sample sample(int u, int n, int size) {
+  const int a = floor_div(int64_t(u) * n, size);
+  const int64_t over = int64_t(u + 1) * n - int64_t(a + 1) * size;
+  if (over <= 0 || a + 1 >= n || size < n) return {a, a, 0};
+  return {a, a + 1, int(over * 256 / n)};
+}
+
+// a and b mixed, each of the four bytes on its own: weight 0 all a, 256 all b.
+inline uint32_t mix(uint32_t a, uint32_t b, int weight) {
+  if (weight == 0) return a;
+  const uint32_t wa = uint32_t(256 - weight), wb = uint32_t(weight);
+  const uint32_t rb = ((a & 0x00FF00FFu) * wa + (b & 0x00FF00FFu) * wb) >> 8 & 0x00FF00FFu;
+  const uint32_t ag = ((a >> 8 & 0x00FF00FFu) * wa + (b >> 8 & 0x00FF00FFu) * wb) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+}  // namespace
+
+void screen_pixel(const FrameLayout& l, int x, int y, int& sx, int& sy) {
+  sx = floor_div(int64_t(x - l.ox) * SCREEN_W, l.width());
+  sy = floor_div(int64_t(y - l.oy) * SCREEN_H, l.height());
+}
+
+void target_pixel(const FrameLayout& l, int sx, int sy, int& x, int& y) {
+  // The smallest target pixel whose start lies in the screen pixel.
+  x = l.ox - floor_div(-int64_t(sx) * l.width(), SCREEN_W);
+  y = l.oy - floor_div(-int64_t(sy) * l.height(), SCREEN_H);
 }
 
 ShownFrame::ShownFrame() : pixels_(std::make_unique<std::array<uint8_t, NPIX>>()) {
@@ -202,16 +249,44 @@ const std::vector<FrameRect>& ShownFrame::update(Screen& s, bool all) {
 }
 
 FrameRect scaled_rect(const FrameRect& r, const FrameLayout& layout, int w, int h) {
-  const int k = layout.factor;
-  int x0 = std::max(0, layout.ox + r.x * k), x1 = std::min(w, layout.ox + (r.x + r.w) * k);
-  int y0 = std::max(0, layout.oy + r.y * k), y1 = std::min(h, layout.oy + (r.y + r.h) * k);
+  const int sw = layout.width(), sh = layout.height();
+  // The first target pixel showing any of r, and the first past it.
+  const int x0 = std::max(0, layout.ox + floor_div(int64_t(r.x) * sw, SCREEN_W));
+  const int x1 = std::min(w, layout.ox - floor_div(-int64_t(r.x + r.w) * sw, SCREEN_W));
+  const int y0 = std::max(0, layout.oy + floor_div(int64_t(r.y) * sh, SCREEN_H));
+  const int y1 = std::min(h, layout.oy - floor_div(-int64_t(r.y + r.h) * sh, SCREEN_H));
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
+
+namespace {
+
+// A fit layout: each target pixel from the one or two (or four) screen pixels it shows.
+void draw_fitted(const uint8_t* pixels, const uint32_t lut[256], const FrameRect& d,
+                 const FrameLayout& layout, uint32_t* target, int pitch) {
+  const int sw = layout.width(), sh = layout.height();
+  std::vector<Sample> cols(size_t(d.w));
+  for (int i = 0; i < d.w; ++i) cols[i] = sample(d.x + i - layout.ox, SCREEN_W, sw);
+  for (int dy = d.y; dy < d.y + d.h; ++dy) {
+    const Sample row = sample(dy - layout.oy, SCREEN_H, sh);
+    const uint8_t* ra = pixels + row.a * SCREEN_W;
+    const uint8_t* rb = pixels + row.b * SCREEN_W;
+    uint32_t* out = target + size_t(dy) * pitch + d.x;
+    for (int i = 0; i < d.w; ++i) {
+      const Sample& c = cols[i];
+      uint32_t v = mix(lut[ra[c.a]], lut[ra[c.b]], c.weight);
+      if (row.weight) v = mix(v, mix(lut[rb[c.a]], lut[rb[c.b]], c.weight), row.weight);
+      out[i] = v;
+    }
+  }
+}
+
+}  // namespace
 
 void draw_scaled(const uint8_t* pixels, const uint32_t lut[256], const FrameRect& r,
                  const FrameLayout& layout, uint32_t* target, int w, int h, int pitch) {
   const FrameRect d = scaled_rect(r, layout, w, h);
   if (d.w == 0 || d.h == 0) return;
+  if (!layout.whole()) return draw_fitted(pixels, lut, d, layout, target, pitch);
   const int k = layout.factor;
   for (int dy = d.y; dy < d.y + d.h;) {
     uint32_t* out = target + size_t(dy) * pitch + d.x;

@@ -1,6 +1,6 @@
 // What the window shows of the screen: a copy of the pixels and palette last shown, the parts
-// of the screen that differ from it, and drawing those parts scaled by a whole factor.
-// Free of SDL, so that it can be tested.
+// of the screen that differ from it, and drawing those parts scaled into the window, and where
+// a window pixel lies on the screen. Free of SDL, so that it can be tested.
 #pragma once
 
 #include <array>
@@ -16,12 +16,33 @@ struct FrameRect {
   int x, y, w, h;
 };
 
-// Where the screen goes in a target of w x h pixels: the largest whole factor that fits
-// (at least 1), centred, the rest black.
+// How the screen fills the window: by the largest whole factor, or (fit) as large as fits in
+// the screen's 4:3 shape.
+enum class Scaling { whole, fit };
+
+// Where the screen goes in a target: its top left at (ox, oy), factor times its size, or
+// (w, h when given) that size: sharp pixels grown by the whole factor, and a one-pixel smooth
+// step where a screen pixel's edge falls inside a target pixel, so that every screen pixel
+// looks as wide as its neighbours.
 struct FrameLayout {
   int factor, ox, oy;
+  int w = 0, h = 0;  // the screen's size in the target; 0: factor times the screen's
+  int width() const { return w ? w : SCREEN_W * factor; }
+  int height() const { return h ? h : SCREEN_H * factor; }
+  bool whole() const { return width() == SCREEN_W * factor && height() == SCREEN_H * factor; }
 };
-FrameLayout fit_layout(int w, int h);
+
+// The layout in a target of w x h pixels, centred, the rest black. whole: the largest whole
+// factor that fits (at least 1). fit: the largest 4:3 size that fits, or whole when even the
+// screen's own size does not.
+FrameLayout fit_layout(int w, int h, Scaling scaling = Scaling::whole);
+
+// The screen pixel that target pixel (x, y) shows; outside the screen's 640 x 480 where the
+// target pixel lies on the black border.
+void screen_pixel(const FrameLayout& l, int x, int y, int& sx, int& sy);
+
+// The first target pixel (top left) that shows screen pixel (sx, sy).
+void target_pixel(const FrameLayout& l, int sx, int sy, int& x, int& y);
 
 class ShownFrame {
  public:
@@ -72,13 +93,14 @@ class ShownFrame {
   std::array<UsedBox, NTILES> used_boxes_{};
 };
 
-// Draws the screen rectangle r of pixels, through lut, scaled by layout.factor with its top
-// left at (layout.ox, layout.oy), into a 32-bit target of w x h pixels (pitch in pixels),
-// clipped to the target.
+// Draws the screen rectangle r of pixels, through lut, scaled as layout says, into a 32-bit
+// target of w x h pixels (pitch in pixels), clipped to the target. The smooth step mixes the
+// table's colours byte by byte, so any layout of four 8-bit channels will do.
 void draw_scaled(const uint8_t* pixels, const uint32_t lut[256], const FrameRect& r,
                  const FrameLayout& layout, uint32_t* target, int w, int h, int pitch);
 
-// The target's rectangle that draw_scaled covers for r (clipped; w or h 0 when outside).
+// The target's rectangle that draw_scaled covers for r (clipped; w or h 0 when outside): in a
+// fit layout, every target pixel that shows any part of r.
 FrameRect scaled_rect(const FrameRect& r, const FrameLayout& layout, int w, int h);
 
 }  // namespace vonde

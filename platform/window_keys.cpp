@@ -27,7 +27,6 @@ KeyOutcome KeyTranslator::key_down(WindowKey key, int digit, bool alt, bool repe
     case WindowKey::pageup: out.key = KEY_PAGEUP; break;
     case WindowKey::pagedown: out.key = KEY_PAGEDOWN; break;
     case WindowKey::f2: out.key = KEY_F2; break;
-    case WindowKey::f10: out.key = KEY_F10; break;
     case WindowKey::keypad_digit:
       if (digit >= 0 && digit <= 9) {
         out.key = '0' + digit;
@@ -39,6 +38,13 @@ KeyOutcome KeyTranslator::key_down(WindowKey key, int digit, bool alt, bool repe
       break;
     case WindowKey::f12:
       if (!repeat) out.action = WindowAction::screenshot;
+      break;
+    // The window's own keys: how the screen fills it, and whether it holds the mouse.
+    case WindowKey::f10:
+      if (!repeat) out.action = WindowAction::toggle_scaling;
+      break;
+    case WindowKey::ctrl_g:
+      if (!repeat) out.action = WindowAction::toggle_grab;
       break;
     case WindowKey::other: break;
   }

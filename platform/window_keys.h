@@ -8,10 +8,10 @@ namespace vonde {
 // The keys the window handles itself on a key press; everything printable comes as text.
 enum class WindowKey {
   other, enter, keypad_enter, backspace, escape, keypad_digit, f11, f12,
-  up, down, left, right, home, end, pageup, pagedown, f2, f10,
+  up, down, left, right, home, end, pageup, pagedown, f2, f10, ctrl_g,
 };
 
-enum class WindowAction { none, toggle_fullscreen, screenshot };
+enum class WindowAction { none, toggle_fullscreen, screenshot, toggle_scaling, toggle_grab };
 
 struct KeyOutcome {
   int key = -1;  // the key the game gets, -1 none

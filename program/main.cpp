@@ -234,7 +234,8 @@ int main(int argc, char** argv) {
     });
 
   Settings settings = open_settings(cmd, true);
-  auto window = make_window_backend(with_settings(cmd, settings, true).fullscreen);
+  auto window = make_window_backend(
+      {cmd.fit, !cmd.free_mouse, with_settings(cmd, settings, true).fullscreen});
   if (!window) {
     std::fprintf(stderr, "vonde: no window back end\n");
     return 1;

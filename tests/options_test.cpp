@@ -61,6 +61,14 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(o.script, "s.txt");
   EXPECT_EQ(o.out, "o");
   EXPECT_EQ(o.data_dir, "d");
+
+  // The window's own choices: not the game's, so no recording keeps them.
+  EXPECT_FALSE(o.fit || o.free_mouse) << "by default: whole factors, the mouse held";
+  ASSERT_TRUE(parse({"--scale", "fit", "--mouse", "free"}, o, error)) << error;
+  EXPECT_TRUE(o.fit && o.free_mouse);
+  EXPECT_TRUE(recorded_options(o).empty());
+  ASSERT_TRUE(parse({"--scale", "fit", "--scale", "whole", "--mouse", "grab"}, o, error)) << error;
+  EXPECT_FALSE(o.fit || o.free_mouse);
 }
 
 TEST(Options, BadCommandLinesGiveOneLine) {
@@ -132,6 +140,9 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {"--settings", ""},
       {"--settings", "a", "--no-settings"},
       {"--replay", "r.rec", "--name", "1=Ann"},
+      {"--scale"},
+      {"--scale", "2"},
+      {"--mouse", "held"},
   };
   for (const auto& args : cases) {
     LaunchOptions o;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/picture_output.h"
@@ -21,6 +24,62 @@ TEST(WindowFrame, LayoutIsTheLargestWholeFactorCentred) {
     EXPECT_EQ(l.factor, c.factor) << c.w << "x" << c.h;
     EXPECT_EQ(l.ox, c.ox) << c.w << "x" << c.h;
     EXPECT_EQ(l.oy, c.oy) << c.w << "x" << c.h;
+  }
+}
+
+// Fit: the largest 4:3 size, centred; a window smaller than the screen keeps whole factors.
+TEST(WindowFrame, FitLayoutIsTheLargestFourByThreeCentred) {
+  struct Case {
+    int w, h, sw, sh, ox, oy, factor;
+  } cases[] = {
+      {1366, 768, 1024, 768, 171, 0, 1},  {1920, 1080, 1440, 1080, 240, 0, 2},
+      {1700, 950, 1267, 950, 216, 0, 1},  {1280, 960, 1280, 960, 0, 0, 2},
+      {800, 1000, 800, 600, 0, 200, 1},   {639, 480, 640, 480, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    FrameLayout l = fit_layout(c.w, c.h, Scaling::fit);
+    EXPECT_EQ(l.width(), c.sw);
+    EXPECT_EQ(l.height(), c.sh);
+    EXPECT_EQ(l.ox, c.ox);
+    EXPECT_EQ(l.oy, c.oy);
+    EXPECT_EQ(l.factor, c.factor);
+  }
+  EXPECT_TRUE(fit_layout(1280, 960, Scaling::fit).whole());
+  EXPECT_FALSE(fit_layout(1366, 768, Scaling::fit).whole());
+}
+
+// Window pixels to screen pixels and back, as the pointer uses them: every screen pixel's first
+// window pixel shows that screen pixel, the pixels in between show it too, and the border
+// lies outside the screen.
+TEST(WindowFrame, ScreenPixelsAndWindowPixelsAgree) {
+  const FrameLayout layouts[] = {fit_layout(640, 480), fit_layout(1280, 960),
+                                 fit_layout(1000, 700), fit_layout(1700, 950, Scaling::fit),
+                                 fit_layout(1366, 768, Scaling::fit)};
+  for (const FrameLayout& l : layouts) {
+    SCOPED_TRACE(std::to_string(l.width()) + "x" + std::to_string(l.height()) + "+" +
+                 std::to_string(l.ox) + "+" + std::to_string(l.oy));
+    int prev_x = l.ox - 1, prev_y = l.oy - 1;
+    for (int s = 0; s < SCREEN_W; ++s) {
+      int x, y, sx, sy;
+      target_pixel(l, s, s * SCREEN_H / SCREEN_W, x, y);
+      screen_pixel(l, x, y, sx, sy);
+      ASSERT_EQ(sx, s);
+      ASSERT_EQ(sy, s * SCREEN_H / SCREEN_W);
+      for (int between = prev_x + 1; between < x; ++between) {
+        screen_pixel(l, between, y, sx, sy);
+        ASSERT_EQ(sx, s - 1) << "window pixel " << between;
+      }
+      prev_x = x;
+      (void)prev_y;
+    }
+    int sx, sy;
+    screen_pixel(l, l.ox - 1, l.oy - 1, sx, sy);
+    EXPECT_LT(sx, 0);
+    EXPECT_LT(sy, 0);
+    screen_pixel(l, l.ox + l.width(), l.oy + l.height(), sx, sy);
+    EXPECT_EQ(sx, SCREEN_W);
+    EXPECT_EQ(sy, SCREEN_H);
   }
 }
 
@@ -185,6 +244,79 @@ TEST(WindowFrameDraw, ScalesAndClips) {
     std::vector<uint32_t> target(size_t(c.w) * c.h, 0xDEADBEEF);
     draw_scaled(pixels.get(), lut, c.r, c.l, target.data(), c.w, c.h, c.w);
     expect_scaled(pixels.get(), lut, c.r, c.l, target, c.w, c.h);
+  }
+}
+
+// Fit: each window pixel is the screen as seen through it, the share of each screen pixel it
+// covers (worked out here in floating point), so that every screen pixel looks as wide as
+// the next; drawing a part gives the same pixels as drawing the whole, over all the window
+// pixels that show any of that part.
+TEST(WindowFrameDraw, FitShowsEachPixelByTheShareItCovers) {
+  auto pixels = std::make_unique<uint8_t[]>(SCREEN_W * SCREEN_H);
+  for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) pixels[i] = uint8_t((i * 37 + i / SCREEN_W * 11) % 251);
+  uint32_t lut[256];
+  for (int i = 0; i < 256; ++i) lut[i] = 0xFF000000u | uint32_t(i) << 16 | uint32_t(255 - i) << 8 | uint32_t(i * 3 % 256);
+  for (auto [w, h] : {std::pair{1366, 768}, std::pair{1700, 950}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const FrameLayout l = fit_layout(w, h, Scaling::fit);
+    std::vector<uint32_t> whole(size_t(w) * h, 0xDEADBEEF);
+    draw_scaled(pixels.get(), lut, {0, 0, SCREEN_W, SCREEN_H}, l, whole.data(), w, h, w);
+    // Along one side: how much of screen pixel s target pixel u covers, 0..1.
+    auto share = [](int u, int s, int n, int size) {
+      const double a = double(u) * n / size, b = double(u + 1) * n / size;
+      return std::max(0.0, std::min(b, s + 1.0) - std::max(a, double(s)));
+    };
+    int wrong = 0;
+    for (int ty = 0; ty < h; ty += 3) {
+      for (int tx = 0; tx < w; tx += 5) {
+        const uint32_t got = whole[size_t(ty) * w + tx];
+        const int u = tx - l.ox, v = ty - l.oy;
+        if (u < 0 || v < 0 || u >= l.width() || v >= l.height()) {
+          if (got != 0xDEADBEEF && ++wrong < 5) ADD_FAILURE() << "border drawn at " << tx << "," << ty;
+          continue;
+        }
+        const int sx = u * SCREEN_W / l.width(), sy = v * SCREEN_H / l.height();
+        for (int ch = 0; ch < 4; ++ch) {
+          double want = 0;
+          for (int y = sy; y <= std::min(sy + 1, SCREEN_H - 1); ++y)
+            for (int x = sx; x <= std::min(sx + 1, SCREEN_W - 1); ++x)
+              want += share(u, x, SCREEN_W, l.width()) * share(v, y, SCREEN_H, l.height()) *
+                      double(lut[pixels[y * SCREEN_W + x]] >> (8 * ch) & 0xFF);
+          // The scale's share is the pixel's share of a whole one: divide by the pixel's size.
+          want *= double(l.width()) / SCREEN_W * l.height() / SCREEN_H;
+          const int g = int(got >> (8 * ch) & 0xFF);
+          if (std::abs(g - want) > 3 && ++wrong < 5)
+            ADD_FAILURE() << "pixel " << tx << "," << ty << " byte " << ch << ": " << g << " not " << want;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+
+    const FrameRect parts[] = {{33, 70, 1, 1}, {32, 64, 96, 32}, {600, 448, 40, 32}};
+    for (const FrameRect& r : parts) {
+      std::vector<uint32_t> part(size_t(w) * h, 0xDEADBEEF);
+      draw_scaled(pixels.get(), lut, r, l, part.data(), w, h, w);
+      const FrameRect d = scaled_rect(r, l, w, h);
+      int drawn = 0, bad = 0;
+      for (int ty = 0; ty < h; ++ty)
+        for (int tx = 0; tx < w; ++tx) {
+          const uint32_t p = part[size_t(ty) * w + tx];
+          const bool in_d = tx >= d.x && tx < d.x + d.w && ty >= d.y && ty < d.y + d.h;
+          if (p != 0xDEADBEEF) ++drawn;
+          if ((in_d ? p != whole[size_t(ty) * w + tx] : p != 0xDEADBEEF) && ++bad < 5)
+            ADD_FAILURE() << "part " << r.x << "," << r.y << " at " << tx << "," << ty;
+          // Every target pixel showing any of r lies in d.
+          int sx0, sy0, sx1, sy1;
+          screen_pixel(l, tx, ty, sx0, sy0);
+          screen_pixel(l, tx + 1, ty + 1, sx1, sy1);
+          const bool shows = sx0 < r.x + r.w && sy0 < r.y + r.h &&
+                             (sx1 > r.x || (sx1 == r.x && int64_t(tx + 1 - l.ox) * SCREEN_W % l.width())) &&
+                             (sy1 > r.y || (sy1 == r.y && int64_t(ty + 1 - l.oy) * SCREEN_H % l.height()));
+          if (shows && !in_d && ++bad < 5) ADD_FAILURE() << "left out " << tx << "," << ty;
+        }
+      EXPECT_EQ(bad, 0);
+      EXPECT_EQ(drawn, d.w * d.h);
+    }
   }
 }
 

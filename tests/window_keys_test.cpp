@@ -35,6 +35,10 @@ TEST(WindowKeys, KeyPresses) {
       {"F11 held", WindowKey::f11, 0, false, true, -1, WindowAction::none},
       {"F12", WindowKey::f12, 0, false, false, -1, WindowAction::screenshot},
       {"F12 held: one shot", WindowKey::f12, 0, false, true, -1, WindowAction::none},
+      {"F10", WindowKey::f10, 0, false, false, -1, WindowAction::toggle_scaling},
+      {"F10 held: one change", WindowKey::f10, 0, false, true, -1, WindowAction::none},
+      {"Ctrl+G", WindowKey::ctrl_g, 0, false, false, -1, WindowAction::toggle_grab},
+      {"Ctrl+G held: one change", WindowKey::ctrl_g, 0, false, true, -1, WindowAction::none},
       {"a key that comes as text", WindowKey::other, 0, false, false, -1, WindowAction::none},
   };
   for (const DownCase& c : cases) {
