@@ -502,10 +502,14 @@ void WindowBackend::handle(const SDL_Event& e) {
       if (out.action == WindowAction::toggle_scaling) {
         scaling_ = scaling_ == Scaling::fit ? Scaling::whole : Scaling::fit;
         redraw_all_ = true;
+        notice_.show("Scale (F10):", scaling_ == Scaling::fit ? "as large as fits" : "whole pixels",
+                     now_us() + NOTICE_US);
       }
       if (out.action == WindowAction::toggle_grab) {
         grab_ = !grab_;
         update_grab();
+        notice_.show("Mouse (Ctrl+G):", grab_ ? "held by the window" : "free to leave",
+                     now_us() + NOTICE_US);
       }
       break;
     }
@@ -561,11 +565,9 @@ void WindowBackend::pointer_warped(int x, int y) {
 }
 
 // Held, the mouse cannot leave the window while it has the focus (SDL lets go when the focus
-// goes and takes it again when it comes back); the title says how to let go.
+// goes and takes it again when it comes back).
 void WindowBackend::update_grab() {
-  if (!window_) return;
-  SDL_SetWindowMouseGrab(window_.get(), grab_ ? SDL_TRUE : SDL_FALSE);
-  SDL_SetWindowTitle(window_.get(), grab_ ? "vonde (Ctrl+G frees the mouse)" : "vonde");
+  if (window_) SDL_SetWindowMouseGrab(window_.get(), grab_ ? SDL_TRUE : SDL_FALSE);
 }
 
 void WindowBackend::toggle_fullscreen() {

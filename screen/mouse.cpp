@@ -1,6 +1,7 @@
 #include "screen/mouse.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 #include "core/game_state.h"
@@ -16,6 +17,8 @@ std::optional<mouse> m;
 namespace {
 
 constexpr int HALF = 16;  // the picture is drawn centred on the pointer
+constexpr int OUTLINE_ON_LIGHT = 0;  // black
+constexpr int OUTLINE_ON_DARK = 15;  // white
 
 // Board view pixels: the centres of the first and last squares on screen.
 constexpr int BOUND_LOW = 19;
@@ -101,11 +104,38 @@ int mouse::dobounds() {
 void mouse::put_picture(int ax, int ay, const uint8_t* which, int col) const {
   if (!which) return;
   const int left = ax - HALF, top = ay - HALF;
+  put_outline(left, top, which);
   for (int i = 0; i < PICTURE_BYTES; ++i) {
     const int v = which[i];
     if (v == 255) continue;
     const int c = i % 32;
     putpixel(flip ? left + 32 - c : left + c, top + i / 32, v == 254 ? col : v);
+  }
+}
+
+// A ring just outside the picture, within the block kept under it: black where the ground is
+// light, white where it is dark, so that the pointer shows on every picture, even on its own
+// colour over its owner's wizard.
+void mouse::put_outline(int left, int top, const uint8_t* which) const {
+  constexpr int BOX = 2 * HALF + 1;
+  std::array<bool, BOX * BOX> drawn{};
+  for (int i = 0; i < PICTURE_BYTES; ++i)
+    if (which[i] != 255) drawn[(i / 32) * BOX + (flip ? 32 - i % 32 : i % 32)] = true;
+  const Palette& palette = screen().palette;
+  for (int by = 0; by < BOX; ++by) {
+    for (int bx = 0; bx < BOX; ++bx) {
+      if (drawn[by * BOX + bx]) continue;
+      bool edge = false;
+      for (int dy = -1; dy <= 1 && !edge; ++dy)
+        for (int dx = -1; dx <= 1 && !edge; ++dx) {
+          const int nx = bx + dx, ny = by + dy;
+          edge = nx >= 0 && ny >= 0 && nx < BOX && ny < BOX && drawn[ny * BOX + nx];
+        }
+      if (!edge) continue;
+      const Rgb& ground = palette[getpixel(left + bx, top + by)];
+      const bool light = 299 * ground[0] + 587 * ground[1] + 114 * ground[2] >= 32000;
+      putpixel(left + bx, top + by, light ? OUTLINE_ON_LIGHT : OUTLINE_ON_DARK);
+    }
   }
 }
 

@@ -62,6 +62,7 @@ class mouse {
 
  private:
   void put_picture(int ax, int ay, const uint8_t* which, int col) const;
+  void put_outline(int left, int top, const uint8_t* which) const;
 };
 
 // The one pointer, made at the start of the program and gone at its end.

@@ -174,7 +174,7 @@ TEST_F(MousePointer, ThePictureFollowsThePointerAndLeavesTheScreenAsItWas) {
   EXPECT_EQ(p->bitmap_flag, 1);
   EXPECT_EQ(px(84, 84), 100);  // the top-left pixel at (x - 16, y - 16)
   EXPECT_EQ(px(85, 84), 33);   // 254 in the colour asked for
-  EXPECT_EQ(px(86, 84), clean[84 * SCREEN_W + 86]);  // 255 leaves the screen
+  EXPECT_EQ(px(87, 84), clean[84 * SCREEN_W + 87]);  // 255 leaves the screen, away from the outline
 
   // Standing still draws nothing.
   const auto drawn = screen().pixels;
@@ -192,6 +192,38 @@ TEST_F(MousePointer, ThePictureFollowsThePointerAndLeavesTheScreenAsItWas) {
 
   p->bitmapoff();
   EXPECT_EQ(p->bitmap_flag, 0);
+  EXPECT_TRUE(screen().pixels == clean);
+}
+
+// The ring just outside the picture is white over dark ground and black over light, so that
+// the pointer shows on a picture of its own colour; it stays inside the block kept under the
+// pointer, and goes with the picture.
+TEST_F(MousePointer, AnOutlineThatContrastsWithTheGround) {
+  // Left half dark blue (1), right half light grey (7), a column of the pointer's own colour.
+  for (int y = 0; y < SCREEN_H; ++y)
+    for (int x = 0; x < SCREEN_W; ++x) screen().pixels[y * SCREEN_W + x] = x < 100 ? 1 : 7;
+  for (int y = 0; y < SCREEN_H; ++y) screen().pixels[y * SCREEN_W + 98] = 33;
+  const auto clean = screen().pixels;
+  write("mouse0.dat", marked({{14, 10, 254}, {15, 10, 254}, {16, 10, 254}, {17, 10, 254},
+                              {0, 0, 9}, {31, 31, 9}}));
+  auto p = make();
+  p->unsetbounds();
+  input().move_to(100, 100);
+  p->wheremouse();
+  p->bitmapon(0, 33);
+  // The bar of four at (98..101, 94) in the owner's colour, outlined on every side.
+  EXPECT_EQ(px(97, 94), 15) << "white beside it over dark blue";
+  EXPECT_EQ(px(98, 93), 15) << "white over its own colour (dark)";
+  EXPECT_EQ(px(100, 95), 0) << "black over light grey";
+  EXPECT_EQ(px(102, 93), 0) << "corners too";
+  EXPECT_EQ(px(103, 94), 7) << "one pixel wide";
+  EXPECT_EQ(px(98, 94), 33);
+  // At the block's corners the ring stops at the block's edge: nothing outside it is drawn.
+  EXPECT_EQ(px(83, 83), 1);
+  EXPECT_EQ(px(85, 85), 15);
+  EXPECT_EQ(px(117, 117), 7);
+  EXPECT_EQ(px(116, 116), 0);
+  p->bitmapoff();
   EXPECT_TRUE(screen().pixels == clean);
 }
 
@@ -266,13 +298,14 @@ TEST_F(MousePointer, PictureChoicesAndTheMirroredCreature) {
     EXPECT_EQ(p->flip, c.flip) << "which " << c.which;
     p->bitmapoff();
   }
-  // Mirrored, the last column lands on x - 15, the first one of the block is left alone.
+  // Mirrored, the last column lands on x - 15; the first one of the block gets only the outline.
   reset_graphics();
   curpla = 1;
   curmon = 3;
   p->bitmapon(5, 33);
   EXPECT_EQ(px(305, 255), 41);
-  EXPECT_EQ(px(304, 255), 0);
+  EXPECT_EQ(px(304, 255), 15);
+  EXPECT_EQ(px(304, 253), 0);
   // The picture keeps its mirroring as it follows the pointer.
   input().move_to(100, 100);
   p->wheremouse();
