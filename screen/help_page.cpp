@@ -60,8 +60,9 @@ void rules_page() {
       {330, SPELL_YELLOW, " Spells that harm"},
       {340, SPELL_GREEN, " Spells that help or shape the land"},
       {355, 15, "Window"},
-      {365, 7, " F11 or Alt+Enter: full screen."},
-      {375, 7, " F12: a screenshot."},
+      {365, 7, " F11 or Alt+Enter: full screen. F12: a shot."},
+      {375, 7, " F10: whole pixels, or as large as fits."},
+      {385, 7, " Ctrl+G: lets the mouse go, or holds it."},
       {400, 7, "Press something to return to the game."},
   };
   write_lines(50, lines);

@@ -158,6 +158,8 @@ TEST_F(HelpPage, AKeyTurnsToTheRulesAndTheNextOneCloses) {
       {320, SPELL_EVIL, " Evil summons"},
       {330, SPELL_YELLOW, " Spells that harm"},
       {340, SPELL_GREEN, " Spells that help or shape the land"},
+      {375, 7, " F10: whole pixels, or as large as fits."},
+      {385, 7, " Ctrl+G: lets the mouse go, or holds it."},
       {400, 7, "Press something to return to the game."},
   };
   for (const auto& l : lines) EXPECT_TRUE(test::text_shown(50, l.y, l.text, l.colour)) << l.text;
