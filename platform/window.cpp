@@ -315,12 +315,16 @@ int WindowBackend::open_graphics() {
     return grNotDetected;
   }
 
-  int factor = 1;
+  // As large as the desktop leaves room for: by whole factors, or in fit as large as fits.
+  int start_w = SCREEN_W, start_h = SCREEN_H;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-    factor = std::max(1, std::min(usable.w / SCREEN_W, usable.h / SCREEN_H));
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    const FrameLayout l = fit_layout(usable.w, usable.h, scaling_);
+    start_w = std::max(SCREEN_W, l.width());
+    start_h = std::max(SCREEN_H, l.height());
+  }
   window_.reset(SDL_CreateWindow("vonde", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 SCREEN_W * factor, SCREEN_H * factor,
+                                 start_w, start_h,
                                  SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
   if (!window_) {
     std::fprintf(stderr, "vonde: cannot open a window: %s\n", SDL_GetError());
