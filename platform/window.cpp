@@ -555,6 +555,12 @@ void WindowBackend::pointer_at(int wx, int wy) {
   int sx, sy;
   screen_pixel(l, int((wx + 0.5) * ppp), int((wy + 0.5) * ppp), sx, sy);
   pending_.push_back({PendingInput::MOVE_TO, 0, double(sx), double(sy)});
+  // Put back at once, not only when the game next takes its input: it may be busy a while.
+  if (!holding_mouse()) return;
+  const InputState& in = input();
+  const int cx = std::clamp(sx, in.left, std::max(in.left, in.right));
+  const int cy = std::clamp(sy, in.top, std::max(in.top, in.bottom));
+  if (cx != sx || cy != sy) pointer_warped(cx, cy);
 }
 
 void WindowBackend::pointer_warped(int x, int y) {
@@ -671,8 +677,9 @@ void WindowBackend::present() {
 }
 
 // --- input: what was pumped since the last step, in order. While the window holds the mouse,
-// a mouse that went past the pointer's limits is put back where the game's pointer stopped:
-// it can neither leave the window nor wander off beside the pointer.
+// a mouse that went past the pointer's limits is put back where the game's pointer stopped
+// (here too, as the limits may have changed since it moved): it can neither leave the window
+// nor wander off beside the pointer.
 void WindowBackend::feed(InputSink& sink) {
   const auto last_move = std::find_if(pending_.rbegin(), pending_.rend(), [](const PendingInput& p) {
     return p.kind == PendingInput::MOVE_TO;

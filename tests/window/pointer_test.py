@@ -143,20 +143,26 @@ def run(native, case, moves, seed):
             else:
                 x, y = wx + ox + rng.randrange(sw), wy + oy + rng.randrange(sh)
             x, y = min(max(x, 0), dw - 1), min(max(y, 0), dh - 1)
+            # Where the X pointer is just before the click, and just after it.
             out = xdo('mousemove', x, y, 'sleep', 0.06, 'getmouselocation', '--shell',
-                      'click', 1, 'sleep', 0.02)
-            at = dict(re.findall(r'(\w+)=(\d+)', out))
-            px, py = int(at['X']), int(at['Y'])
-            if not (wx <= px < wx + ww and wy <= py < wy + wh) or at.get('WINDOW') != wid:
-                raise SystemExit(f'FAIL: move {i} to {x},{y}: the X pointer left the window '
-                                 f'({px},{py}, window {at.get("WINDOW")})')
-            # The screen pixel the window shows under the X pointer.
-            sx = (px - wx - ox) * SCREEN_W // sw
-            sy = (py - wy - oy) * SCREEN_H // sh
-            if not (0 <= sx < SCREEN_W and 0 <= sy < SCREEN_H):
-                raise SystemExit(f'FAIL: move {i} to {x},{y}: the X pointer at {px},{py} is '
-                                 f'off the screen ({sx},{sy}) while the game confines it')
-            expected.append((sx, sy))
+                      'click', 1, 'getmouselocation', '--shell', 'sleep', 0.02)
+            places = []
+            for at in re.findall(r'X=\d+\nY=\d+\nSCREEN=\d+\nWINDOW=\d+', out):
+                at = dict(re.findall(r'(\w+)=(\d+)', at))
+                px, py = int(at['X']), int(at['Y'])
+                if not (wx <= px < wx + ww and wy <= py < wy + wh) or at.get('WINDOW') != wid:
+                    raise SystemExit(f'FAIL: move {i} to {x},{y}: the X pointer left the window '
+                                     f'({px},{py}, window {at.get("WINDOW")})')
+                # The screen pixel the window shows under the X pointer.
+                sx = (px - wx - ox) * SCREEN_W // sw
+                sy = (py - wy - oy) * SCREEN_H // sh
+                if not (0 <= sx < SCREEN_W and 0 <= sy < SCREEN_H):
+                    raise SystemExit(f'FAIL: move {i} to {x},{y}: the X pointer at {px},{py} is '
+                                     f'off the screen ({sx},{sy}) while the game confines it')
+                places.append((sx, sy))
+            if len(places) != 2:
+                raise SystemExit(f'FAIL: xdotool said {out!r}')
+            expected.append(places)
 
         # "!" leaves at once; the first may only bring the view back from the last square
         # looked at.
@@ -173,20 +179,31 @@ def run(native, case, moves, seed):
         if len(taken) != len(expected) or recorded_presses(recording) != len(expected):
             raise SystemExit(f'FAIL: {len(expected)} clicks made, {len(taken)} taken, '
                              f'{recorded_presses(recording)} recorded')
-        wrong = [(i, e, t) for i, (e, t) in enumerate(zip(expected, taken))
-                 if t is None or (int(t[0]), int(t[1])) != e or t[0] != int(t[0])]
-        for i, e, t in wrong[:5]:
-            print(f'click {i}: the X pointer over screen pixel {e}, the game took {t}')
+        # The game may move the pointer itself between the look and the click (new limits
+        # when the view moves on, say), and the X pointer with it: such a click lands where the
+        # X pointer is after it. Those must stay few.
+        wrong, moved = [], 0
+        for i, ((before, after), t) in enumerate(zip(expected, taken)):
+            if t != (int(t[0]), int(t[1])) or (t != before and (t != after or after == before)):
+                wrong.append((i, before, after, t))
+            elif t != before:
+                moved += 1
+        for i, before, after, t in wrong[:5]:
+            print(f'click {i}: the X pointer over screen pixel {before} (after the click '
+                  f'{after}), the game took {t}')
         if wrong:
             raise SystemExit(f'FAIL: {len(wrong)} of {len(expected)} clicks landed elsewhere')
+        if moved > max(2, len(expected) // 20):
+            raise SystemExit(f'FAIL: {moved} of {len(expected)} clicks found the pointer moved '
+                             'by the game')
         replay = subprocess.run([native, '--headless', '--replay', recording, '--out',
                                  os.path.join(work, 'replay')], cwd=work, env=env,
                                 capture_output=True, text=True, timeout=60)
         if replay.returncode != game.returncode:
             raise SystemExit(f'FAIL: the replay ended with {replay.returncode}, the game with '
                              f'{game.returncode}: {replay.stderr.strip()}')
-        print(f'{case}: {len(expected)} moves and clicks, each where the X pointer was; '
-              'the recording replays')
+        print(f'{case}: {len(expected)} moves and clicks, each where the X pointer was '
+              f'({moved} after the game moved it); the recording replays')
     finally:
         for p in (game, xvfb):
             if p and p.poll() is None:
