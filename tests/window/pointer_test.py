@@ -144,8 +144,8 @@ def run(native, case, moves, seed):
                 x, y = wx + ox + rng.randrange(sw), wy + oy + rng.randrange(sh)
             x, y = min(max(x, 0), dw - 1), min(max(y, 0), dh - 1)
             # Where the X pointer is just before the click, and just after it.
-            out = xdo('mousemove', x, y, 'sleep', 0.06, 'getmouselocation', '--shell',
-                      'click', 1, 'getmouselocation', '--shell', 'sleep', 0.02)
+            out = xdo('mousemove', x, y, 'sleep', 0.04, 'getmouselocation', '--shell',
+                      'click', 1, 'getmouselocation', '--shell')
             places = []
             for at in re.findall(r'X=\d+\nY=\d+\nSCREEN=\d+\nWINDOW=\d+', out):
                 at = dict(re.findall(r'(\w+)=(\d+)', at))
