@@ -272,7 +272,8 @@ class WindowBackend : public Backend, public InputSource {
   Scaling scaling_;
   bool grab_;  // the window holds the mouse while it has the focus (Ctrl+G lets go)
   // VONDE_POINTER_LOG names a file that gets the game's pointer at each step with a press, as
-  // the game reads it, for the tests that move the mouse from outside.
+  // the game reads it, and each move of the mouse made here, for the tests that move the mouse
+  // from outside.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> pointer_log_{nullptr, std::fclose};
 
   SDL_AudioDeviceID audio_ = 0;
@@ -572,6 +573,10 @@ void WindowBackend::pointer_warped(int x, int y) {
   int tx, ty;
   target_pixel(l, x, y, tx, ty);
   SDL_WarpMouseInWindow(window_.get(), int(std::ceil(tx / ppp)), int(std::ceil(ty / ppp)));
+  if (pointer_log_) {
+    std::fprintf(pointer_log_.get(), "%llu warp %d %d\n", (unsigned long long)idle_steps(), x, y);
+    std::fflush(pointer_log_.get());
+  }
 }
 
 // Held, the mouse cannot leave the window while it has the focus (SDL lets go when the focus

@@ -92,12 +92,17 @@ def start_display(size, log):
 
 
 def clicks_taken(log):
-    """The game's pointer at each step with a press, as the game read it."""
-    places = []
+    """The game's pointer at each step with a press, as the game read it, and the places the
+    window moved the mouse to since the press before."""
+    places, warps = [], []
     for line in open(log):
         m = re.match(r'\d+ press (\S+) (\S+)$', line)
         if m:
-            places.append((float(m[1]), float(m[2])))
+            places.append(((float(m[1]), float(m[2])), warps))
+            warps = []
+        m = re.match(r'\d+ warp (\S+) (\S+)$', line)
+        if m:
+            warps.append((int(m[1]), int(m[2])))
     return places
 
 
@@ -143,9 +148,9 @@ def run(native, case, moves, seed):
             else:
                 x, y = wx + ox + rng.randrange(sw), wy + oy + rng.randrange(sh)
             x, y = min(max(x, 0), dw - 1), min(max(y, 0), dh - 1)
-            # Where the X pointer is just before the click, and just after it.
+            # Where the X pointer is just before the click.
             out = xdo('mousemove', x, y, 'sleep', 0.04, 'getmouselocation', '--shell',
-                      'click', 1, 'getmouselocation', '--shell')
+                      'click', 1)
             places = []
             for at in re.findall(r'X=\d+\nY=\d+\nSCREEN=\d+\nWINDOW=\d+', out):
                 at = dict(re.findall(r'(\w+)=(\d+)', at))
@@ -160,9 +165,9 @@ def run(native, case, moves, seed):
                     raise SystemExit(f'FAIL: move {i} to {x},{y}: the X pointer at {px},{py} is '
                                      f'off the screen ({sx},{sy}) while the game confines it')
                 places.append((sx, sy))
-            if len(places) != 2:
+            if len(places) != 1:
                 raise SystemExit(f'FAIL: xdotool said {out!r}')
-            expected.append(places)
+            expected.append(places[0])
 
         # "!" leaves at once; the first may only bring the view back from the last square
         # looked at.
@@ -179,18 +184,18 @@ def run(native, case, moves, seed):
         if len(taken) != len(expected) or recorded_presses(recording) != len(expected):
             raise SystemExit(f'FAIL: {len(expected)} clicks made, {len(taken)} taken, '
                              f'{recorded_presses(recording)} recorded')
-        # The game may move the pointer itself between the look and the click (new limits
-        # when the view moves on, say), and the X pointer with it: such a click lands where the
-        # X pointer is after it. Those must stay few.
+        # The game may move the pointer itself between the look and the click (the view
+        # centred again, new limits), and the mouse with it: such a click lands where the game
+        # put the mouse last. Those must stay few.
         wrong, moved = [], 0
-        for i, ((before, after), t) in enumerate(zip(expected, taken)):
-            if t != (int(t[0]), int(t[1])) or (t != before and (t != after or after == before)):
-                wrong.append((i, before, after, t))
+        for i, (before, (t, warps)) in enumerate(zip(expected, taken)):
+            if t != (int(t[0]), int(t[1])) or (t != before and (not warps or warps[-1] != t)):
+                wrong.append((i, before, t, warps))
             elif t != before:
                 moved += 1
-        for i, before, after, t in wrong[:5]:
-            print(f'click {i}: the X pointer over screen pixel {before} (after the click '
-                  f'{after}), the game took {t}')
+        for i, before, t, warps in wrong[:5]:
+            print(f'click {i}: the X pointer over screen pixel {before}, the game took {t} '
+                  f'(the window moved the mouse to {warps})')
         if wrong:
             raise SystemExit(f'FAIL: {len(wrong)} of {len(expected)} clicks landed elsewhere')
         if moved > max(2, len(expected) // 20):
