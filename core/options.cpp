@@ -172,7 +172,7 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       const size_t eq = v.find('=');
       if (eq == std::string::npos || !parse_int(v.substr(0, eq), 1, 4, n) ||
           !good_name(v.substr(eq + 1))) {
-        error = "--name needs SEAT=NAME with seats 1..4 and 1 to 8 letters, not '" + v + "'";
+        error = "--name needs SEAT=NAME with seats 1..4 and 1 to 8 letters, not '" + shown_text(v) + "'";
         return false;
       }
       o.presets.names[n - 1] = v.substr(eq + 1);
@@ -190,7 +190,7 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
         at = comma + 1;
       }
       if (!ok || count != PLAYER_SLOTS - 1) {
-        error = "--colours needs four colours 32..125, as 35,44,61,57, not '" + v + "'";
+        error = "--colours needs four colours 32..125, as 35,44,61,57, not '" + shown_text(v) + "'";
         return false;
       }
       o.presets.colours = colours;
@@ -198,7 +198,7 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       if (!value(v)) return false;
       int& to = a == "--sound" ? o.presets.sound : a == "--orbs" ? o.presets.orbs : o.presets.own_stats;
       if (!parse_switch(v, to)) {
-        error = a + " needs on or off, not '" + v + "'";
+        error = a + " needs on or off, not '" + shown_text(v) + "'";
         return false;
       }
     } else if (a == "--key") {
@@ -209,13 +209,13 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       if (!command || key < 0) {
         error = "--key needs COMMAND=KEY (commands: up, down, left, right, up-left, up-right, "
                 "down-left, down-right, fly, shoot, spells, pass, help, sound, hint, quit, "
-                "leave; keys as in scripts), not '" + v + "'";
+                "leave; keys as in scripts), not '" + shown_text(v) + "'";
         return false;
       }
       // A key that already has a meaning in a turn keeps it: the computer plays with those.
       const int own = command_of_key(key);
       if (own) {
-        error = "--key " + v + ": " + key_name(key) + " is already the key for " + command_name(own);
+        error = "--key " + shown_text(v) + ": " + key_name(key) + " is already the key for " + command_name(own);
         return false;
       }
       for (const KeyBinding& b : o.keys)
@@ -235,14 +235,14 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
     } else if (a == "--scale") {
       if (!value(v)) return false;
       if (v != "fit" && v != "whole") {
-        error = "--scale needs whole or fit, not '" + v + "'";
+        error = "--scale needs whole or fit, not '" + shown_text(v) + "'";
         return false;
       }
       o.fit = v == "fit";
     } else if (a == "--mouse") {
       if (!value(v)) return false;
       if (v != "grab" && v != "free") {
-        error = "--mouse needs grab or free, not '" + v + "'";
+        error = "--mouse needs grab or free, not '" + shown_text(v) + "'";
         return false;
       }
       o.free_mouse = v == "free";
@@ -404,7 +404,7 @@ bool recording_launch(const std::vector<std::string>& options, const std::vector
   if (recorded_options(shaped) != shaping) {
     std::string shown;
     for (const std::string& w : options) shown += " " + w;
-    error = "options that shape no game:" + shown;
+    error = "options that shape no game:" + shown_text(shown, 200);
     return false;
   }
   out = here;

@@ -143,6 +143,13 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {"--scale"},
       {"--scale", "2"},
       {"--mouse", "held"},
+      // Every value quoted in an error, with bytes a terminal acts on.
+      {"--mouse", "5\r-arena"},
+      {"--scale", "\x1b[2J"},
+      {"--name", "9=\x07"},
+      {"--colours", "1\n2"},
+      {"--sound", "\x1b]0;x\x07"},
+      {"--key", "fly=\x1b"},
   };
   for (const auto& args : cases) {
     LaunchOptions o;
