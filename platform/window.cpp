@@ -271,7 +271,7 @@ class WindowBackend : public Backend, public InputSource {
   unsigned wanted_hz_ = 0;
   Scaling scaling_;
   bool grab_;  // the window holds the mouse while it has the focus (Ctrl+G lets go)
-  // VONDE_POINTER_LOG names a file that gets the game's pointer at each step with a press, as
+  // VONDE_POINTER_LOG names a file that gets the game's pointer at each press, as
   // the game reads it, and each move of the mouse made here, for the tests that move the mouse
   // from outside.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> pointer_log_{nullptr, std::fclose};
@@ -691,16 +691,27 @@ void WindowBackend::feed(InputSink& sink) {
   });
   const bool moved = last_move != pending_.rend();
   const double mouse_x = moved ? last_move->x : 0, mouse_y = moved ? last_move->y : 0;
-  const bool pressed = std::any_of(pending_.begin(), pending_.end(),
-                                   [](const PendingInput& p) { return p.kind == PendingInput::PRESS; });
-  give_pending(pending_, sink);
+  // The log tells where the game's pointer was at each press, two presses in one step included.
+  struct PressLog final : InputSink {
+    InputSink& to;
+    std::FILE* log;
+    PressLog(InputSink& t, std::FILE* l) : to(t), log(l) {}
+    void take(const InputEvent& e) override {
+      to.take(e);
+      if (e.kind != InputEvent::PRESS) return;
+      std::fprintf(log, "%llu press %g %g\n", (unsigned long long)idle_steps(), input().mx, input().my);
+      std::fflush(log);
+    }
+  };
+  if (pointer_log_) {
+    PressLog logged(sink, pointer_log_.get());
+    give_pending(pending_, logged);
+  } else {
+    give_pending(pending_, sink);
+  }
   const InputState& in = input();
   if (moved && holding_mouse() && (in.mx != mouse_x || in.my != mouse_y))
     pointer_warped(int(in.mx), int(in.my));
-  if (pointer_log_ && pressed) {
-    std::fprintf(pointer_log_.get(), "%llu press %g %g\n", (unsigned long long)idle_steps(), in.mx, in.my);
-    std::fflush(pointer_log_.get());
-  }
 }
 
 // --- waiting

@@ -92,7 +92,7 @@ def start_display(size, log):
 
 
 def clicks_taken(log):
-    """The game's pointer at each step with a press, as the game read it, and the places the
+    """The game's pointer at each press, as the game read it, and the places the
     window moved the mouse to since the press before."""
     places, warps = [], []
     for line in open(log):
