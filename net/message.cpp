@@ -110,13 +110,14 @@ Message read_fields(const std::string& type, Fields& f, bool& known) {
     m.name = f.text("name", valid_name);
     return m;
   }
-  if (type == "rejoin") {
-    Rejoin m;
+  // A seat proven: `rejoin` asks for it, `room` gives it.
+  auto proven = [&](auto m) {
     m.code = f.text("code", valid_code);
     m.seat = seat();
     m.secret = f.text("secret", valid_secret);
     return m;
-  }
+  };
+  if (type == "rejoin") return proven(Rejoin{});
   if (type == "watch") return Watch{f.text("code", valid_code)};
   if (type == "batch") {
     Batch m;
@@ -139,13 +140,7 @@ Message read_fields(const std::string& type, Fields& f, bool& known) {
   }
   if (type == "ping") return Ping{};
   if (type == "pong") return Pong{};
-  if (type == "room") {
-    Room m;
-    m.code = f.text("code", valid_code);
-    m.seat = seat();
-    m.secret = f.text("secret", valid_secret);
-    return m;
-  }
+  if (type == "room") return proven(Room{});
   if (type == "joined") {
     Joined m;
     m.code = f.text("code", valid_code);
