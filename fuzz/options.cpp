@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (o.board_w || o.board_h)
     fuzz::require(o.board_w >= 10 && o.board_w <= 30 && o.board_h >= 10 && o.board_h <= 30,
                   "board sides 10 to 30");
-  if (o.headless) fuzz::require(!o.script.empty() && !o.out.empty(), "headless has its script and folder");
+  if (o.headless)
+    fuzz::require((!o.script.empty() || !o.replay.empty()) && !o.out.empty(),
+                  "headless has its input and its folder");
   if (!o.data_dir.empty()) fuzz::require(o.data_dir.find('\0') == std::string::npos, "a plain folder name");
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/keys.h"
 #include "platform/script.h"
 
 using namespace vonde;
@@ -28,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     last_line = e.line;
     switch (e.kind) {
       case ScriptEvent::KEY:
-        fuzz::require(e.key == 8 || e.key == 13 || e.key == 27 || (e.key >= 32 && e.key <= 126),
-                      "a key is one the game knows");
+        fuzz::require(!key_name(e.key).empty() && key_by_name(key_name(e.key)) == e.key,
+                      "a key is one the game knows, by its own name");
         break;
       case ScriptEvent::TYPE:
         fuzz::require(!e.text.empty() && e.text.size() <= SCRIPT_MAX_LINE, "type has some text");
