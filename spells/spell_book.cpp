@@ -2,6 +2,7 @@
 #include "spells/spell_book.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/game_state.h"
 #include "core/random.h"
@@ -22,6 +23,8 @@
 namespace vonde {
 
 namespace {
+
+std::function<void(int)> cast_watcher;
 
 struct SpellName {
   const char* text;
@@ -218,6 +221,7 @@ int spells() {
   const uint8_t cast = caster.spells[row];
   bip(cast);
   m->bitmapon(POINTER_SPELL, pcol[curpla]);
+  if (cast_watcher) cast_watcher(cast);
   castspell(cast, real);
 
   s->usespace();
@@ -233,6 +237,8 @@ int spells() {
   if (all_used) caster.spellnum = 0;
   return 0;
 }
+
+void watch_casts(std::function<void(int spell)> watcher) { cast_watcher = std::move(watcher); }
 
 void nospells() {
   setcolor(7);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "screen/panel.h"  // the colour groups of the spell names
 #include "spells/spell_numbers.h"
@@ -26,5 +27,9 @@ void nospells();
 // The success roll of a summons of `difficulty` 1..7 for the side `align` (-1 evil, +1 good):
 // 1 when it fails, 0 when it works. Moves the current player's luck.
 int calcspell(int difficulty, int align);
+
+// Told the number of every spell cast from a book, as its casting begins (the golden replays'
+// check that together they cast every spell). Empty: nobody is told.
+void watch_casts(std::function<void(int spell)> watcher);
 
 }  // namespace vonde

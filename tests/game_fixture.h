@@ -15,6 +15,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/session.h"
 #include "platform/system.h"
 #include "screen/pictures.h"
 #include "test_support.h"
@@ -31,6 +32,31 @@ struct BlankPictures {
   }
   ~BlankPictures() { fs::remove_all(dir); }
 };
+
+// game_entry with the program's name and `args`: its exit status, and what it printed.
+inline int play_game(const std::vector<std::string>& args, std::string& printed) {
+  std::vector<std::string> words{"vonde"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return exit_status([&] { game_entry(int(words.size()), argv.data()); }, printed);
+}
+
+// The game of `setup` (its header's seed, options and names) as a session on the back end in
+// place: played, replayed or resumed as its mode says. Gives the session's status.
+inline int run_session(SessionSetup setup, std::string& printed) {
+  LaunchOptions base;
+  std::string error;
+  EXPECT_TRUE(recording_launch(setup.header.options, setup.header.args, base, launch_options(), error))
+      << error;
+  force_seed(setup.header.seed);
+  if (!start_session(std::move(setup), error)) {
+    ADD_FAILURE() << error;
+    return -1;
+  }
+  return finish_session(play_game(launch_options().game_args, printed));
+}
 
 // Runs game_entry on a fresh headless back end and a fresh game state. Events are handed to
 // the game at its idle steps, each once the previous one has been taken; when none is left
@@ -64,13 +90,8 @@ class GameTest : public FixtureBase<> {
   }
 
   int run(const std::vector<std::string>& args = {}) {
-    std::vector<std::string> words{"vonde"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
     hb->on_idle = [this] { step(); };
-    const int status = exit_status([&] { game_entry(int(words.size()), argv.data()); }, printed);
+    const int status = play_game(args, printed);
     hb->on_idle = nullptr;
     return status;
   }

@@ -11,11 +11,22 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/game_state.h"
+#include "core/options.h"
+#include "core/random.h"
+#include "platform/headless.h"
+#include "platform/recording.h"
+#include "platform/session.h"
+#include "platform/system.h"
 #include "run_exe.h"
+#include "screen/pictures.h"
+#include "spells/spell_book.h"
+#include "game_fixture.h"
 
 namespace vonde {
 namespace {
@@ -176,6 +187,48 @@ TEST_P(GoldenReplay, EndsInTheStateOnFile) {
 
 INSTANTIATE_TEST_SUITE_P(Replays, GoldenReplay, ::testing::ValuesIn(golden_replays()),
                          [](const auto& info) { return info.param; });
+
+// The spells cast in a golden replay, replayed in this process with its checks on.
+std::set<int> spells_cast(const std::string& name) {
+  std::set<int> cast;
+  SessionSetup s;
+  s.mode = SessionSetup::REPLAY;
+  s.replay_file = (SOURCE / "tests" / "golden" / "replays" / (name + ".rec")).string();
+  std::string error;
+  EXPECT_TRUE(read_recording(s.replay_file, s.replay, error)) << error;
+  s.header = s.replay.header;
+  use_headless();
+  reset_game_state();
+  watch_casts([&cast](int spell) { cast.insert(spell); });
+  std::string printed;
+  EXPECT_NE(test::run_session(std::move(s), printed), REPLAY_LEFT_PATH) << name << ": " << printed;
+  watch_casts(nullptr);
+  return cast;
+}
+
+// Together the golden replays cast every spell a book can hold, the used entry's "nowt", the
+// nema's tea and True Sight included, so that each spell's play is guarded by a recorded game.
+TEST(GoldenReplays, TogetherCastEverySpell) {
+  const std::string old_dir = data_dir();
+  set_data_dir(VONDE_TEST_DATA_DIR);
+  std::set<int> cast;
+  for (const std::string& name : golden_replays()) {
+    const std::set<int> one = spells_cast(name);
+    cast.insert(one.begin(), one.end());
+  }
+  release_pictures();
+  reset_game_state();
+  clear_forced_seed();
+  launch_options() = LaunchOptions{};
+  set_data_dir(old_dir);
+  std::set<int> every{SPELL_USED, SPELL_TEA, SPELL_TRUE_SIGHT};
+  for (int n = SPELL_FIREBALL; n <= SPELL_CALL_HYDRA; ++n) every.insert(n);
+  std::string missing;
+  for (int n : every)
+    if (!cast.count(n)) missing += " " + std::to_string(n);
+  EXPECT_TRUE(missing.empty()) << "never cast:" << missing << " (tools/spell_games.cpp finds games that cast them)";
+  EXPECT_EQ(cast, every);
+}
 
 }  // namespace
 }  // namespace vonde

@@ -91,11 +91,6 @@ class Recorded : public ::testing::Test {
     reset_game_state();
     set_data_dir(dir.empty() ? pictures.dir.string() : dir);
     Played run;
-    LaunchOptions base;
-    std::string error;
-    EXPECT_TRUE(recording_launch(setup.header.options, setup.header.args, base, launch_options(), error))
-        << error;
-    force_seed(setup.header.seed);
     set_input_source(source);
     setup.on_end = [&run](const std::string& text) { run.recording = text; };
     setup.on_turn = [&run, also = setup.on_turn](int t) {
@@ -103,16 +98,7 @@ class Recorded : public ::testing::Test {
       if (also) also(t);
     };
     setup.on_resumed = [&run] { run.resumed_state = state_json(); };
-    EXPECT_TRUE(start_session(std::move(setup), error)) << error;
-    std::vector<std::string> words{"vonde"};
-    for (const std::string& a : launch_options().game_args) words.push_back(a);
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::string printed;
-    run.status = finish_session(
-        test::exit_status([&] { game_entry(int(words.size()), argv.data()); }, printed));
-    run.printed = printed;
+    run.status = test::run_session(std::move(setup), run.printed);
     run.state = state_json();
     set_input_source(nullptr);
     return run;
