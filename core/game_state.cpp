@@ -101,6 +101,7 @@ void reset_game_state() {
   curx = cury = 30;
   std::fill(std::begin(seats), std::end(seats), Seat::PERSON);
   prompt = Prompt::NONE;
+  in_play = false;
 }
 
 }  // namespace vonde

@@ -283,6 +283,8 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       o.jobs = int(n);
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--referee") {
+      o.referee = true;
     } else if (a == "--script") {
       if (!value(o.script)) return false;
     } else if (a == "--out") {
@@ -309,6 +311,11 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
   }
   if ((!o.replay.empty() || o.resume) && !recorded_options(o).empty()) {
     error = "a replay or a resume takes its game's options from its file";
+    return false;
+  }
+  if (o.referee && (o.headless || !o.replay.empty() || o.resume || !o.arena.empty() ||
+                    !o.record.empty() || !recorded_options(o).empty() || !o.game_args.empty())) {
+    error = "--referee takes its game from its input: only --data-dir goes with it";
     return false;
   }
   if (o.headless && !o.replay.empty() && !o.script.empty()) {
@@ -488,7 +495,9 @@ const char* usage_text() {
          "                    change the speed, another key leaves), or with\n"
          "                    --headless --out DIR\n"
          "  --resume [FILE]   go on with the saved game, or with FILE's last turn\n"
-         "  --no-check        replay without comparing the recording's state hashes\n";
+         "  --no-check        replay without comparing the recording's state hashes\n"
+         "  --referee         check an online room's game from standard input (the server\n"
+         "                    starts it; see docs/online.md)\n";
 }
 
 }  // namespace vonde

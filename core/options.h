@@ -50,6 +50,7 @@ struct LaunchOptions {
   bool fit = false;           // --scale fit: the window's screen as large as fits
   bool free_mouse = false;    // --mouse free: the window does not hold the mouse
   bool headless = false;
+  bool referee = false;       // --referee: an online room's game, checked batch by batch (stdin)
   std::string script, out;    // the headless runner's script and output folder
   std::string record;         // --record FILE
   std::string replay;         // --replay FILE

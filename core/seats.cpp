@@ -6,6 +6,7 @@ namespace vonde {
 
 Seat seats[PLAYER_SLOTS] = {Seat::PERSON, Seat::PERSON, Seat::PERSON, Seat::PERSON};
 Prompt prompt = Prompt::NONE;
+bool in_play = false;
 
 const char* seat_name(Seat s) {
   switch (s) {
@@ -36,6 +37,15 @@ bool computer_concerned() {
   for (int p = 0; p < players && p < PLAYER_SLOTS; ++p)
     if (!is_computer(p)) return false;
   return players > 0;
+}
+
+int listening_seat() {
+  if (!in_play) return 1;
+  if (computer_concerned()) return 0;
+  if (curpla < players && curpla < PLAYER_SLOTS) return curpla + 1;
+  for (int p = 0; p < players && p < PLAYER_SLOTS; ++p)
+    if (!is_computer(p)) return p + 1;
+  return 0;
 }
 
 }  // namespace vonde

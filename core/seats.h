@@ -20,6 +20,13 @@ const char* seat_name(Seat s);  // "Person", "Novice", "Adept", "Master", "rando
 bool parse_seat(const std::string& word, bool random_ok, Seat& out);
 
 bool is_computer(int player);
+// The game is past its set-up: the wizards stand on the board (reset_game_state clears it).
+extern bool in_play;
+// The seat (1..4) whose player the game takes input from now, or 0 for nobody (the computer
+// plays, or the game goes on by itself). On the title and the set-up screen seat 1, between
+// rounds and at the end the first seat a person plays. Every machine of an online game and its
+// referee ask this at each idle step, before its input.
+int listening_seat();
 // The player the game waits for now is the computer's; between rounds and at the end, when no
 // person takes part at all.
 bool computer_concerned();

@@ -237,6 +237,17 @@ std::string recording_text(const Recording& r) {
   return s;
 }
 
+bool parse_line(const std::string& text, RecordedLine& out, std::string& why) {
+  const std::vector<std::string> w = words_of(text);
+  out = RecordedLine{};
+  if (w.size() < 2 || !parse_whole(w[0], out.step)) {
+    why = "a line starts with its idle step";
+    return false;
+  }
+  why = parse_body(w, out);
+  return why.empty();
+}
+
 bool parse_recording(std::istream& in, const std::string& file, Recording& out,
                      std::string& error) {
   out = Recording{};
@@ -288,12 +299,11 @@ bool parse_recording(std::istream& in, const std::string& file, Recording& out,
     }
     if (out.complete()) return fail("a line after the end");
     RecordedLine l;
+    std::string what;
+    if (!parse_line(raw, l, what)) return fail(what);
     l.line = line;
-    if (w.size() < 2 || !parse_whole(w[0], l.step)) return fail("a line starts with its idle step");
     if (l.step < last_step) return fail("idle step " + w[0] + " comes after step " + std::to_string(last_step));
     last_step = l.step;
-    const std::string what = parse_body(w, l);
-    if (!what.empty()) return fail(what);
     out.lines.push_back(l);
   }
   if (!header_done) {

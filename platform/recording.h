@@ -68,6 +68,9 @@ std::string recording_text(const Recording& r);
 bool parse_recording(std::istream& in, const std::string& file, Recording& out,
                      std::string& error);
 bool read_recording(const std::string& path, Recording& out, std::string& error);
+// One line after the header ("61 press left"), as line_text writes it; false with what is
+// wrong in `why`.
+bool parse_line(const std::string& text, RecordedLine& out, std::string& why);
 
 // The state's hash as recordings hold it (FNV-1a, 64 bits).
 uint64_t state_hash(const std::string& bytes);

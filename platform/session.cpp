@@ -285,7 +285,10 @@ bool start_session(SessionSetup setup, std::string& error) {
                          ses.setup.mode == SessionSetup::RESUME || ses.record_out;
   if (recording) {
     ses.rec = std::make_unique<Recorder>(ses.setup.header);
-    ses.rec->on_line = [&ses](const std::string& l) { ses.write_line(l); };
+    ses.rec->on_line = [&ses](const std::string& l) {
+      ses.write_line(l);
+      if (ses.setup.on_line) ses.setup.on_line(l);
+    };
     if (ses.record_out) {
       std::fputs(header_text(ses.setup.header).c_str(), ses.record_out);
       std::fflush(ses.record_out);

@@ -33,6 +33,7 @@ struct SessionSetup {
   std::function<void()> on_resumed;  // RESUME: at the turn where the players take over
   std::function<void(int turn)> on_turn;              // each turn begun while played
   std::function<void(const std::string&)> on_end;     // the whole recording, at the end
+  std::function<void(const std::string&)> on_line;    // each line of the recording as it is made
 };
 
 // Starts a session for the run about to begin (the idle steps count from 0); false with the

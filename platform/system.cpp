@@ -122,19 +122,26 @@ void set_vlimits(int u, int d) {
 }  // namespace mousedrv
 
 // --- console
+namespace {
+bool g_console_aside = false;
+std::FILE* console() { return g_console_aside ? stderr : stdout; }
+}  // namespace
+
+void set_console_aside(bool aside) { g_console_aside = aside; }
+
 void clrscr() {
-  if (isatty(STDOUT_FILENO)) {
-    std::fputs("\033[H\033[2J", stdout);
-    std::fflush(stdout);
+  if (isatty(fileno(console()))) {
+    std::fputs("\033[H\033[2J", console());
+    std::fflush(console());
   }
 }
 
 void console_print(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  std::vprintf(fmt, ap);
+  std::vfprintf(console(), fmt, ap);
   va_end(ap);
-  std::fflush(stdout);
+  std::fflush(console());
 }
 
 void console_error(const char* fmt, ...) {
@@ -188,13 +195,14 @@ void show_memory_listing() {
       {"This program, resident", meminfo_kb(self, "VmRSS")},
       {"This program, virtual", meminfo_kb(self, "VmSize")},
   };
-  std::printf("\nMemory Type                  Total (K)\n");
-  std::printf("---------------------------  ----------\n");
+  std::FILE* out = console();
+  std::fprintf(out, "\nMemory Type                  Total (K)\n");
+  std::fprintf(out, "---------------------------  ----------\n");
   for (const Row& r : rows) {
-    if (r.kb >= 0) std::printf("%-27s  %10ld\n", r.label, r.kb);
+    if (r.kb >= 0) std::fprintf(out, "%-27s  %10ld\n", r.label, r.kb);
   }
-  std::printf("\n");
-  std::fflush(stdout);
+  std::fprintf(out, "\n");
+  std::fflush(out);
 }
 
 // --- data files

@@ -46,6 +46,9 @@ void console_error(const char* fmt, ...) __attribute__((format(printf, 1, 2))); 
 // Whether somebody can answer a "press a key" on the console: false when standard input is
 // not a terminal, so that the game does not ask.
 bool console_can_answer();
+// The console's text goes to standard error instead of standard output, which a program
+// speaking a protocol there (the referee) keeps for itself.
+void set_console_aside(bool aside);
 
 // A harmless listing of memory use from the operating system's own figures.
 void show_memory_listing();

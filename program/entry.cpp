@@ -275,6 +275,7 @@ void game_entry(int argc, char** argv) {
   set_high_contrast(o.high_contrast);
   std::copy(o.computer.begin(), o.computer.end(), seats);
   createitall(uint8_t(o.quick ? quick_setup(j, o) : frontend(j)));
+  in_play = true;
   // The computer stands in front of whoever gave input until now, for the rest of the game.
   std::optional<ai::Computer> computer;
   // A recording being replayed holds the computer's events already: it comes in only where
@@ -287,6 +288,15 @@ void game_entry(int argc, char** argv) {
   }
   s->logo();
   turn_loop();
+}
+
+void game_entry(const std::vector<std::string>& args) {
+  std::vector<std::string> words{"vonde"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  game_entry(int(words.size()), argv.data());
 }
 
 }  // namespace vonde

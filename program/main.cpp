@@ -2,12 +2,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "program/arena.h"
 #include "program/entry.h"
+#include "program/referee.h"
 #include "program/settings.h"
 #include "core/game_state.h"
 #include "core/options.h"
@@ -152,14 +154,8 @@ void run_game(const LaunchOptions& cmd, bool window, Settings& settings, SetupCh
   std::string error;
   if (!start_session(std::move(setup), error)) fail(error);
 
-  // The game sees its own command line: the program name, then names and its options.
-  std::vector<std::string> words{"vonde"};
-  words.insert(words.end(), o.game_args.begin(), o.game_args.end());
-  std::vector<char*> game_argv;
-  for (std::string& w : words) game_argv.push_back(w.data());
-  game_argv.push_back(nullptr);
   try {
-    game_entry(int(words.size()), game_argv.data());
+    game_entry(o.game_args);
   } catch (const ProgramExit& e) {
     program_exit(finish_session(e.status));
   }
@@ -229,6 +225,7 @@ int main(int argc, char** argv) {
     return status;
   }
 
+  if (cmd.referee) return run_referee(std::cin, std::cout, cmd);
   if (cmd.headless) return run_headless({cmd.script, cmd.out}, [&] {
       play_games(cmd, false, open_settings(cmd, false));
     });

@@ -113,6 +113,9 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {"--arena", "novice,adept", "--games", "0"},
       {"--arena", "novice,adept", "--games", "3", "--headless", "--script", "s", "--out", "o"},
       {"--jobs", "0"},
+      {"--referee", "--quick"},
+      {"--referee", "Ann"},
+      {"--referee", "--replay", "r.rec"},
       // Values a terminal would act on, a line break, a value of 16 MB.
       {"--seed", "\x1b[2J\x1b]0;pwned\x07"},
       {"--players", "2\n3"},
