@@ -27,6 +27,7 @@
 #include "screen/pictures.h"
 #include "spells/spell_book.h"
 #include "game_fixture.h"
+#include "test_support.h"
 
 namespace vonde {
 namespace {
@@ -54,12 +55,7 @@ const Golden GAMES[] = {
     {"set_up", "tests/golden/set_up.txt", "--seed 23", 3},
 };
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using test::slurp;
 
 // The state with one line per field, per board square and per creature (a list of numbers
 // stays on its line), so that a change

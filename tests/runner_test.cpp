@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "run_exe.h"
+#include "test_support.h"
 #include "core/random.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
@@ -26,12 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using test::slurp;
 
 struct Image {
   int w = 0, h = 0;

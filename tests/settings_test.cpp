@@ -12,27 +12,17 @@
 
 #include "program/settings.h"
 #include "run_exe.h"
+#include "test_support.h"
 
 namespace vonde {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using test::slurp;
 
 struct TempFolder {
-  fs::path dir = fs::temp_directory_path() /
-                 ("vonde_settings_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  TempFolder() {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
+  fs::path dir = test::fresh_folder("settings");
   ~TempFolder() { fs::remove_all(dir); }
 };
 

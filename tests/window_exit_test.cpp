@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 
 using test::spawn;
 using test::wait_for;
-std::string slurp(const fs::path& p) { return test::slurp_file(p); }
+using test::slurp;
 
 // What a sanitizer writes when it finds something.
 bool sanitizer_report(const std::string& err) {

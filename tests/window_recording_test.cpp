@@ -69,7 +69,7 @@ class WindowGames : public ::testing::Test {
       if (std::system(("DISPLAY=" + x->display + " xdotool search --onlyvisible --name '^vonde$' > " + f +
                        " 2>/dev/null")
                           .c_str()) == 0) {
-        const std::string w = test::slurp_file(f);
+        const std::string w = test::slurp(f);
         if (!w.empty()) return w.substr(0, w.find('\n'));
       }
       std::this_thread::sleep_for(20ms);
@@ -109,7 +109,7 @@ TEST_F(WindowGames, SlowTwentyPlayedInTheWindowReplayHeadlessToTheSameEnd) {
     ASSERT_GT(game, 0);
     const std::string w = window();
     ASSERT_FALSE(w.empty()) << "no window (the X server " << (kill(x->pid, 0) == 0 ? "runs" : "has gone") << "): "
-                            << test::slurp_file(dir / "game.err") << test::slurp_file(dir / "xvfb.log");
+                            << test::slurp(dir / "game.err") << test::slurp(dir / "xvfb.log");
     if (g % 4 == 0) {
       xdo("key --window " + w + " space");  // past "Prepare yourself..."
       std::this_thread::sleep_for(100ms);
@@ -148,17 +148,17 @@ TEST_F(WindowGames, SlowTwentyPlayedInTheWindowReplayHeadlessToTheSameEnd) {
       status = test::wait_for(game, 250ms, false);
     }
     if (status == -2) test::wait_for(game, 0ms);
-    ASSERT_EQ(status, 0) << test::slurp_file(dir / "game.err");
+    ASSERT_EQ(status, 0) << test::slurp(dir / "game.err");
 
     Recording r;
     std::string error;
     ASSERT_TRUE(read_recording(rec.string(), r, error)) << error;
-    ASSERT_TRUE(r.complete()) << test::slurp_file(rec);
+    ASSERT_TRUE(r.complete()) << test::slurp(rec);
     const fs::path out = dir / ("o" + std::to_string(g));
     int st = -1;
     const std::string said = replayed("--headless --replay " + rec.string() + " --out " + out.string(), st);
     EXPECT_EQ(st, r.lines.back().number) << said;
-    EXPECT_EQ(state_hash(compact_json(test::slurp_file(out / "final.json"))), r.lines.back().hash)
+    EXPECT_EQ(state_hash(compact_json(test::slurp(out / "final.json"))), r.lines.back().hash)
         << "the replay's final dump is the window game's";
   }
 }
@@ -170,7 +170,7 @@ TEST_F(WindowGames, AKillInTheMiddleOfATurnLeavesTheSaveOfThatTurnsStart) {
   ASSERT_GT(game, 0);
   const std::string w = window();
   ASSERT_FALSE(w.empty()) << "no window (the X server " << (kill(x->pid, 0) == 0 ? "runs" : "has gone") << "): "
-                          << test::slurp_file(dir / "game.err") << test::slurp_file(dir / "xvfb.log");
+                          << test::slurp(dir / "game.err") << test::slurp(dir / "xvfb.log");
   // Each creature passes and each pause goes on, for a few turns; then a step in a turn.
   for (int i = 0; i < 9; ++i) {
     xdo("key --window " + w + " space");
@@ -231,7 +231,7 @@ TEST(Saves, ADamagedOrForeignSaveIsRefusedAndKept) {
     const int st = test::run_exe("--resume", said, "XDG_DATA_HOME=" + dir.string() + " ");
     EXPECT_EQ(st, 2);
     EXPECT_EQ(said, "vonde: " + c.error + "\n");
-    EXPECT_EQ(test::slurp_file(save), c.text) << "left on disk as it was";
+    EXPECT_EQ(test::slurp(save), c.text) << "left on disk as it was";
   }
   fs::remove_all(dir);
 }

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "test_support.h"
+
 extern char** environ;
 
 namespace vonde::test {
@@ -59,13 +61,6 @@ inline int wait_for(pid_t pid, std::chrono::milliseconds limit, bool then_kill =
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-}
-
-inline std::string slurp_file(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
 }
 
 // Xvfb on a free display, its log in `dir`; gone with the object.
