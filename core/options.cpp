@@ -239,6 +239,7 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
         return false;
       }
       o.fit = v == "fit";
+      o.scale_given = true;
     } else if (a == "--mouse") {
       if (!value(v)) return false;
       if (v != "grab" && v != "free") {
@@ -246,6 +247,7 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
         return false;
       }
       o.free_mouse = v == "free";
+      o.mouse_given = true;
     } else if (a == "--computer") {
       if (!value(v)) return false;
       if (!parse_computer(v, o.computer)) {

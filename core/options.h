@@ -49,6 +49,7 @@ struct LaunchOptions {
   bool no_settings = false;   // --no-settings: neither read nor write the settings file
   bool fit = false;           // --scale fit: the window's screen as large as fits
   bool free_mouse = false;    // --mouse free: the window does not hold the mouse
+  bool scale_given = false, mouse_given = false;  // --scale, --mouse, either way
   bool headless = false;
   bool referee = false;       // --referee: an online room's game, checked batch by batch (stdin)
   std::string script, out;    // the headless runner's script and output folder

@@ -321,7 +321,10 @@ struct SetupScreen {
     scroll_banner();
     if (kbhit()) {
       int k = getch();
-      if (k == 'Q') quit_setup();
+      if (k == 'Q') {
+        setup_left(current_setup_choices());  // what the player set is kept for the next start
+        quit_setup();
+      }
       if (k == 13 && m && !m->present) return true;
     }
     ticks();

@@ -23,6 +23,8 @@ class Backend {
   virtual void pointer_warped(int x, int y) = 0;  // the OS pointer follows where it can
   virtual bool has_mouse() = 0;
   virtual bool fullscreen() { return false; }  // the window fills the screen now
+  virtual bool fits() { return false; }        // the screen as large as fits (F10), not whole
+  virtual bool grabs_mouse() { return true; }  // the window may hold the mouse (Ctrl+G)
   // The person in front of this back end, as an input source (see input_source.h); nullptr
   // when nobody can be (headless).
   virtual InputSource* person() { return nullptr; }

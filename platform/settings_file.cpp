@@ -28,6 +28,16 @@ std::string lower(std::string s) {
   return s;
 }
 
+// A value that trimming would change, or that starts with a quote, is written between quotes;
+// reading takes one pair of quotes off, so every value comes back as it was set.
+std::string quoted(const std::string& v) {
+  return trimmed(v) != v || (!v.empty() && v.front() == '"') ? '"' + v + '"' : v;
+}
+
+std::string unquoted(const std::string& v) {
+  return v.size() >= 2 && v.front() == '"' && v.back() == '"' ? v.substr(1, v.size() - 2) : v;
+}
+
 }  // namespace
 
 const SettingsFile::Line* SettingsFile::find(const std::string& key) const {
@@ -38,7 +48,7 @@ const SettingsFile::Line* SettingsFile::find(const std::string& key) const {
 
 void SettingsFile::set(const std::string& key, const std::string& value) {
   Line line;
-  line.text = key + " = " + value;
+  line.text = key + " = " + quoted(value);
   line.key = key;
   line.value = value;
   line.entry = true;
@@ -82,7 +92,7 @@ SettingsFile parse_settings(const std::string& text, const std::string& file,
         damaged("'" + key + "' again (the first one holds)");
       } else {
         line.key = key;
-        line.value = trimmed(t.substr(eq + 1));
+        line.value = unquoted(trimmed(t.substr(eq + 1)));
         line.entry = true;
       }
     }

@@ -1,4 +1,5 @@
-// The settings file: plain "key = value" lines, "#" comments, kept line for line.
+// The settings file: plain "key = value" lines, "#" comments, kept line for line. A value
+// with blanks at either end (or a leading '"') is written between double quotes.
 //
 // Reading never loses anything: comments, blank lines, keys this version does not know and
 // damaged lines stay as they were, and writing changes only the values it is given, so the
@@ -16,7 +17,7 @@ namespace vonde {
 struct SettingsFile {
   struct Line {
     std::string text;          // the line as read (or as made by set)
-    std::string key, value;    // for an entry: trimmed, the key in lower case
+    std::string key, value;    // for an entry: trimmed and unquoted, the key in lower case
     bool entry = false;        // a well-formed, first "key = value" of its key
     int number = 0;            // where it was read; 0 for a line added since
   };

@@ -196,6 +196,8 @@ class WindowBackend : public Backend, public InputSource {
   void pointer_warped(int x, int y) override;
   bool has_mouse() override { return true; }
   bool fullscreen() override { return fullscreen_; }
+  bool fits() override { return scaling_ == Scaling::fit; }
+  bool grabs_mouse() override { return grab_; }
   InputSource* person() override { return this; }
   void set_pace(int speed, bool shown) override;
   void set_hurry(bool hurry) override { hurry_ = hurry; }

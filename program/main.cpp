@@ -38,6 +38,20 @@ struct Settings {
   bool writable = false;  // read whole (or not there yet)
 };
 
+void write_settings(const Settings& s) {
+  std::string why;
+  if (!write_settings_file(s.path, s.file, why))
+    std::fprintf(stderr, "vonde: cannot write the settings %s: %s\n", s.path.c_str(), why.c_str());
+}
+
+// How the game is shown: the window's own state (F10 and Ctrl+G change it), or without a
+// window what the options say, so that a headless run keeps what the file holds.
+WindowOptions window_look(bool window, const LaunchOptions& o) {
+  if (window && has_backend())
+    return {backend().fits(), backend().grabs_mouse(), backend().fullscreen()};
+  return {o.fit, !o.free_mouse, o.fullscreen};
+}
+
 int names_given(const LaunchOptions& o) {
   int n = 0;
   for (const std::string& a : o.game_args) n += !a.empty() && a[0] != '-';
@@ -81,6 +95,8 @@ LaunchOptions with_settings(const LaunchOptions& given, const Settings& s, bool 
   LaunchOptions o = cmd;
   o.high_contrast = all.high_contrast;
   o.fullscreen = all.fullscreen;
+  o.fit = all.fit;
+  o.free_mouse = all.free_mouse;
   if (cmd.quick) {
     o.keys = all.keys;
     o.fast = all.fast;
@@ -137,18 +153,15 @@ void run_game(const LaunchOptions& cmd, bool window, Settings& settings, SetupCh
   setup.header.options = recorded_options(o);
   setup.header.args = o.game_args;
 
-  on_setup_left([&settings, &last, played](const SetupChoices& c) {
+  on_setup_left([&settings, &last, played, window](const SetupChoices& c) {
     last = c;
     if (!played || !settings.writable || launch_options().quick) return;  // no set-up screen
     if (settings.file.lines.empty()) {
       std::vector<std::string> none;
       settings.file = parse_settings(settings_file_intro, settings.path, none);
     }
-    remember_choices(settings.file, c, launch_options(), has_backend() && backend().fullscreen());
-    std::string why;
-    if (!write_settings_file(settings.path, settings.file, why))
-      std::fprintf(stderr, "vonde: cannot write the settings %s: %s\n", settings.path.c_str(),
-                   why.c_str());
+    remember_choices(settings.file, c, launch_options(), window_look(window, launch_options()));
+    write_settings(settings);
   });
 
   std::string error;
@@ -164,7 +177,7 @@ void run_game(const LaunchOptions& cmd, bool window, Settings& settings, SetupCh
 // Games one after another, for as long as each ends with "play again" (the next starts from
 // the set-up screen with the same choices, and the next seed when one was given) or "R" on
 // the title (the saved game is resumed). The last run's exit goes on to the caller.
-void play_games(const LaunchOptions& cmd, bool window, Settings settings) {
+void play_games(const LaunchOptions& cmd, bool window, Settings& settings) {
   const LaunchOptions first = with_settings(cmd, settings, window);
   SetupChoices last;
   for (LaunchOptions run = first;;) {
@@ -227,12 +240,13 @@ int main(int argc, char** argv) {
 
   if (cmd.referee) return run_referee(std::cin, std::cout, cmd);
   if (cmd.headless) return run_headless({cmd.script, cmd.out}, [&] {
-      play_games(cmd, false, open_settings(cmd, false));
+      Settings settings = open_settings(cmd, false);
+      play_games(cmd, false, settings);
     });
 
   Settings settings = open_settings(cmd, true);
-  auto window = make_window_backend(
-      {cmd.fit, !cmd.free_mouse, with_settings(cmd, settings, true).fullscreen});
+  const LaunchOptions shown = with_settings(cmd, settings, true);
+  auto window = make_window_backend({shown.fit, !shown.free_mouse, shown.fullscreen});
   if (!window) {
     std::fprintf(stderr, "vonde: no window back end\n");
     return 1;
@@ -240,9 +254,16 @@ int main(int argc, char** argv) {
   set_backend(std::move(window));
   int status = 0;
   try {
-    play_games(cmd, true, std::move(settings));
+    play_games(cmd, true, settings);
   } catch (const ProgramExit& e) {
     status = e.status;
+  }
+  // F10, Ctrl+G or full screen switched after the set-up screen: the file learns it now. A
+  // file that was never written (no set-up screen left) stays as it is.
+  if (settings.writable && !settings.file.lines.empty()) {
+    const std::string before = settings.file.text();
+    remember_window(settings.file, window_look(true, shown));
+    if (settings.file.text() != before) write_settings(settings);
   }
   // The window and SDL close here, never from a static destructor after main.
   set_backend(nullptr);

@@ -11,15 +11,13 @@ const char settings_file_intro[] =
     "# Keys: players (2..4), board (15, 20, 25, random or WxH, sides 10..30), name1..name4,\n"
     "# colour1..colour4 (32..125), sound, orbs, own-statistics, high-contrast, fullscreen,\n"
     "# play-again (on or off), seat1..seat4 (person, novice, adept, master), pace (normal or fast),\n"
+    "# scale (whole or fit), mouse (grab or free), a name with blanks at an end \"in quotes\",\n"
     "# key.COMMAND = KEY, a key besides the command's own (commands: up, down, left, right,\n"
     "# up-left, up-right, down-left, down-right, fly, shoot, spells, pass, help, sound, hint,\n"
     "# quit, leave; keys: a character, or space, enter, esc, up, down, left, right, home, end,\n"
     "# pageup, pagedown, f2, f10).\n";
 
 namespace {
-
-// Keys the window's own code reads: kept and not reported.
-const char* const window_keys[] = {"scale"};
 
 bool parse_words(const std::vector<std::string>& words, LaunchOptions& out, std::string& error) {
   std::vector<const char*> argv{"vonde"};
@@ -38,8 +36,7 @@ int seat_of(const std::string& key, const std::string& stem) {
 bool name_kept(const std::string& name) {
   LaunchOptions check;
   std::string error;
-  return parse_words({"--name", "1=" + name}, check, error) && name.front() != ' ' &&
-         name.back() != ' ';
+  return parse_words({"--name", "1=" + name}, check, error);
 }
 
 std::string on_off(bool on) { return on ? "on" : "off"; }
@@ -78,10 +75,10 @@ void settings_to_options(const SettingsFile& file, const std::string& path, int 
       if (lower(v) == "person") continue;
       words = {"--computer", std::string(1, k.back()) + ":" + v};
     } else if (k == "pace") words = {"--pace", v};
+    else if (k == "scale" || k == "mouse") words = {"--" + k, v};
     else if (k.rfind("key.", 0) == 0) words = {"--key", k.substr(4) + "=" + v};
     else {
-      if (std::find(std::begin(window_keys), std::end(window_keys), k) == std::end(window_keys))
-        problem("unknown setting '" + k + "' (left as it is)");
+      problem("unknown setting '" + k + "' (left as it is)");
       continue;
     }
     LaunchOptions got;
@@ -116,6 +113,12 @@ void settings_to_options(const SettingsFile& file, const std::string& path, int 
       o.play_again = got.presets.sound == 1;
     } else if (const int s = seat_of(k, "seat")) {
       if (!seats_given) o.computer[s - 1] = got.computer[s - 1];
+    } else if (k == "scale" && !o.scale_given) {
+      o.fit = got.fit;
+      o.scale_given = true;
+    } else if (k == "mouse" && !o.mouse_given) {
+      o.free_mouse = got.free_mouse;
+      o.mouse_given = true;
     } else if (k == "pace" && !o.pace_given) {
       o.fast = got.fast;
       o.pace_given = true;
@@ -133,8 +136,14 @@ void settings_to_options(const SettingsFile& file, const std::string& path, int 
       o.presets.colours[p] = colours[p] ? colours[p] : default_colours[p];
 }
 
+void remember_window(SettingsFile& file, const WindowOptions& look) {
+  file.set("fullscreen", on_off(look.fullscreen));
+  file.set("scale", look.fit ? "fit" : "whole");
+  file.set("mouse", look.grab ? "grab" : "free");
+}
+
 void remember_choices(SettingsFile& file, const SetupChoices& c, const LaunchOptions& o,
-                      bool fullscreen) {
+                      const WindowOptions& look) {
   file.set("players", std::to_string(c.players));
   file.set("board", c.width == 0            ? "random"
                     : c.width == c.height   ? std::to_string(c.width)
@@ -148,7 +157,7 @@ void remember_choices(SettingsFile& file, const SetupChoices& c, const LaunchOpt
   file.set("own-statistics", on_off(c.own_stats));
   for (int p = 0; p < PLAYER_SLOTS; ++p)
     file.set("seat" + std::to_string(p + 1), lower(seat_name(c.seats[p])));
-  file.set("fullscreen", on_off(fullscreen));
+  remember_window(file, look);
   // Settings the set-up screen does not show: written once, so that the file shows them.
   if (!file.find("pace")) file.set("pace", o.fast ? "fast" : "normal");
   if (!file.find("high-contrast")) file.set("high-contrast", on_off(o.high_contrast));

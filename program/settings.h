@@ -10,6 +10,7 @@
 #include "core/options.h"
 #include "frontend/setup_settings.h"
 #include "platform/settings_file.h"
+#include "platform/window.h"
 
 namespace vonde {
 
@@ -19,10 +20,14 @@ namespace vonde {
 void settings_to_options(const SettingsFile& file, const std::string& path, int names_given,
                          LaunchOptions& o, std::vector<std::string>& problems);
 
-// What the file remembers of a game's set-up: the choices of the set-up screen, the window's
-// full screen, and the other settings of this run wherever the file does not hold them yet.
+// What the file remembers of a game's set-up: the choices of the set-up screen, how the
+// window shows the game (`look`), and the other settings of this run wherever the file does
+// not hold them yet.
 void remember_choices(SettingsFile& file, const SetupChoices& choices, const LaunchOptions& o,
-                      bool fullscreen);
+                      const WindowOptions& look);
+
+// How the window shows the game: full screen, the scale (F10) and the mouse (Ctrl+G).
+void remember_window(SettingsFile& file, const WindowOptions& look);
 
 // The set-up screen starts again from `choices` ("play again").
 void presets_from_choices(const SetupChoices& choices, LaunchOptions& o);

@@ -135,7 +135,7 @@ TEST(Settings, BecomeLaunchOptionsWhereTheCommandLineLeavesThemOpen) {
   EXPECT_EQ(o.presets.own_stats, 1);
   EXPECT_EQ(o.computer[1], Seat::MASTER);
   EXPECT_EQ(o.computer[2], Seat::PERSON);
-  EXPECT_TRUE(o.fast && o.high_contrast && o.fullscreen);
+  EXPECT_TRUE(o.fast && o.high_contrast && o.fullscreen && o.fit);
   EXPECT_FALSE(o.play_again);
   EXPECT_EQ(o.keys, (std::vector<KeyBinding>{{'g', 't'}, {'w', '8'}}));
 
@@ -146,6 +146,7 @@ TEST(Settings, BecomeLaunchOptionsWhereTheCommandLineLeavesThemOpen) {
   given.board_given = true;
   given.presets.sound = 0;
   given.pace_given = true;
+  given.scale_given = true;
   given.computer[3] = Seat::NOVICE;
   given.keys = {{'w', '2'}};
   problems.clear();
@@ -156,7 +157,7 @@ TEST(Settings, BecomeLaunchOptionsWhereTheCommandLineLeavesThemOpen) {
   EXPECT_EQ(o.presets.names[0], "");
   EXPECT_EQ(o.presets.names[1], "Bo");
   EXPECT_EQ(o.presets.sound, 0);
-  EXPECT_FALSE(o.fast);
+  EXPECT_FALSE(o.fast || o.fit);
   EXPECT_EQ(o.computer[1], Seat::PERSON) << "--computer says who plays every seat";
   EXPECT_EQ(o.computer[3], Seat::NOVICE);
   EXPECT_EQ(o.keys, (std::vector<KeyBinding>{{'w', '2'}, {'g', 't'}}));
@@ -203,15 +204,15 @@ TEST(Settings, TheChoicesAreRememberedAndComeBack) {
   SettingsFile f = parse_settings("# mine\nkey.fly = g\nwhatever = 1\npace = fast\n", "v.conf",
                                   problems);
   LaunchOptions o;
-  remember_choices(f, c, o, true);
+  remember_choices(f, c, o, {false, true, true});
   const std::string text = f.text();
   EXPECT_EQ(text.rfind("# mine\nkey.fly = g\nwhatever = 1\npace = fast\n", 0), 0u) << text;
   for (const char* line : {"players = 4\n", "board = random\n", "name1 = Ann\n", "name4 = Dee\n",
                            "colour1 = 100\n", "sound = on\n", "orbs = on\n", "seat4 = adept\n",
-                           "fullscreen = on\n", "high-contrast = off\n"})
+                           "fullscreen = on\n", "high-contrast = off\n",
+                           "name3 = \" Spaced\"\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
   EXPECT_EQ(text.find("name2"), std::string::npos) << "an empty name is not written";
-  EXPECT_EQ(text.find("name3"), std::string::npos) << "nor one the file would trim";
 
   // Read back, the file gives the same set-up.
   problems.clear();
@@ -226,13 +227,74 @@ TEST(Settings, TheChoicesAreRememberedAndComeBack) {
   EXPECT_TRUE(again.no_title && !again.quick);
 }
 
+// Whatever the set-up screen and the window are left with, the file gives back as the options
+// the next set-up screen starts from; the player's own lines (keys, pace) stay and still work.
+TEST(Settings, EveryChoiceMakesTheRoundTrip) {
+  SetupChoices plain;
+  plain.colours = default_colours;
+  SetupChoices full;
+  full.players = 4;
+  full.width = full.height = 0;
+  full.names = {"Ann", " Bo", "Cy  ", "\"Q\""};
+  full.colours = {100, 44, 32, 125};
+  full.sound = full.own_stats = true;
+  full.orbs = false;
+  full.seats = {Seat::PERSON, Seat::NOVICE, Seat::ADEPT, Seat::MASTER};
+  SetupChoices oblong = plain;
+  oblong.players = 3;
+  oblong.width = 30;
+  oblong.height = 12;
+  oblong.names = {"Tarsel", "  ", "", "x=y # z"};
+  struct Case {
+    const char* what;
+    SetupChoices choices;
+    WindowOptions look;
+    std::string held;  // the file before
+  };
+  const Case cases[] = {
+      {"the defaults", plain, {}, ""},
+      {"every choice changed", full, {true, false, true}, ""},
+      {"a file of the player's own", oblong, {false, true, false},
+       "# mine\nkey.fly = g\nkey.up = w\npace = fast\nscale = fit\nname1 = Old\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> problems;
+    SettingsFile f = parse_settings(c.held, "v.conf", problems);
+    remember_choices(f, c.choices, LaunchOptions{}, c.look);
+    const std::string text = f.text();
+    const LaunchOptions back = options_from(text, 0, problems);
+    EXPECT_TRUE(problems.empty()) << problems.front() << " in\n" << text;
+    LaunchOptions want;
+    presets_from_choices(c.choices, want);
+    EXPECT_EQ(back.players, want.players);
+    EXPECT_EQ(back.board_given, want.board_given);
+    EXPECT_EQ(back.presets.names, want.presets.names) << text;
+    EXPECT_EQ(back.presets, want.presets) << text;
+    if (c.choices.width) {
+      EXPECT_EQ(std::pair(back.board_w, back.board_h), std::pair(want.board_w, want.board_h));
+    }
+    EXPECT_EQ(back.computer, want.computer);
+    EXPECT_EQ(back.fit, c.look.fit);
+    EXPECT_EQ(back.free_mouse, !c.look.grab);
+    EXPECT_EQ(back.fullscreen, c.look.fullscreen);
+    const LaunchOptions held = options_from(c.held, 0, problems);
+    EXPECT_EQ(back.keys, held.keys);
+    EXPECT_EQ(back.fast, held.fast);
+    // Left again with the same choices, the file stays byte for byte.
+    remember_choices(f, c.choices, back, c.look);
+    EXPECT_EQ(f.text(), text);
+  }
+}
+
 // The program itself: a run with --settings starts its set-up screen from the file, reports a
 // damaged line once, writes the choices back keeping the rest, and records the settings as
 // options, so that its replay needs no file at all. A run without --settings reads nothing.
 TEST(SettingsRun, TheProgramReadsWritesAndRecordsThem) {
   TempFolder t;
   const fs::path conf = t.dir / "vonde.conf";
-  std::ofstream(conf) << "# kept\nname2 = Zoe\nbroken\nsound = on\nfuture = 1\nboard = 20\n";
+  std::ofstream(conf) << "# kept\nname2 = Zoe\nbroken\nsound = on\nfuture = 1\nboard = 20\n"
+                         "scale = fit\nname3 = \" Ed \"\n";
   std::ofstream(t.dir / "s.txt") << "key x\nkey x\nclick 55 420\ndump game\n";
   // No run may touch the real home.
   ::setenv("XDG_CONFIG_HOME", (t.dir / "xdg").c_str(), 1);
@@ -252,12 +314,15 @@ TEST(SettingsRun, TheProgramReadsWritesAndRecordsThem) {
   EXPECT_NE(game.find("\"Zoe\""), std::string::npos);
   EXPECT_NE(game.find("\"noisy\": 1"), std::string::npos) << game.substr(0, 400);
   EXPECT_NE(game.find("\"width\": 20"), std::string::npos);
+  EXPECT_NE(game.find("\" Ed \""), std::string::npos) << "the blanks of a name are kept";
 
   const std::string written = slurp(conf);
   EXPECT_EQ(written.rfind("# kept\nname2 = Zoe\nbroken\nsound = on\nfuture = 1\nboard = 20\n", 0), 0u)
       << written;
   EXPECT_NE(written.find("name1 = Tarsel\n"), std::string::npos) << written;
   EXPECT_NE(written.find("players = 2\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("scale = fit\nname3 = \" Ed \"\n"), std::string::npos)
+      << "without a window, how one is shown stays as the file has it:\n" << written;
   EXPECT_FALSE(fs::exists(t.dir / "xdg")) << "the headless runner reads only --settings";
 
   const std::string rec = slurp(t.dir / "a.rec");
@@ -275,6 +340,17 @@ TEST(SettingsRun, TheProgramReadsWritesAndRecordsThem) {
   EXPECT_EQ(test::run_exe(common + " --out " + (t.dir / "c").string() + " --no-settings", output), 3);
   EXPECT_EQ(slurp(t.dir / "c" / "game.json").find("\"Zoe\""), std::string::npos);
   EXPECT_FALSE(fs::exists(conf));
+
+  // Q on the set-up screen leaves the program, and the choices are kept all the same.
+  std::ofstream(conf) << "name2 = Zoe\n";
+  std::ofstream(t.dir / "q.txt") << "key x\nkey x\nkey Q\n";
+  EXPECT_EQ(test::run_exe("--headless --script " + (t.dir / "q.txt").string() + " --out " +
+                              (t.dir / "d").string() + " --settings " + conf.string() +
+                              " --players 3 --data-dir " VONDE_TEST_DATA_DIR,
+                          output),
+            0)
+      << output;
+  EXPECT_NE(slurp(conf).find("name2 = Zoe\nplayers = 3\n"), std::string::npos) << slurp(conf);
   ::unsetenv("XDG_CONFIG_HOME");
   ::unsetenv("XDG_DATA_HOME");
 }

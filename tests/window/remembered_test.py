@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""How the window shows the game is remembered: F10 and Ctrl+G pressed in a game (after any
+set-up screen) reach the settings file when the program ends.
+
+  remembered_test.py --native build/test/vonde
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pointer_test import SKIP, start_display, wait_for, xdo  # noqa: E402
+
+
+def run(native):
+    work = tempfile.mkdtemp(prefix='vonde-remembered-')
+    log = open(os.path.join(work, 'log.txt'), 'w')
+    xvfb = game = None
+    try:
+        xvfb, display = start_display((1280, 1024), log)
+        os.environ['DISPLAY'] = display
+        conf = os.path.join(work, 'config', 'vonde', 'vonde.conf')
+        os.makedirs(os.path.dirname(conf))
+        with open(conf, 'w') as f:
+            f.write('# mine\nscale = whole\nmouse = grab\nname1 = Ann\n')
+        env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, 'data'),
+                   ASAN_OPTIONS=os.environ.get('ASAN_OPTIONS', '') + ':detect_leaks=0',
+                   XDG_CONFIG_HOME=os.path.join(work, 'config'), SDL_AUDIODRIVER='dummy')
+        recording = os.path.join(work, 'game.rec')
+        game = subprocess.Popen([native, '--quick', '--seed', '3', '--record', recording],
+                                cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                stderr=log)
+        wid = wait_for('the window', lambda: xdo('search', '--name', '^vonde').split())[0]
+        wait_for('the first turn', lambda: ' turn 1' in open(recording).read())
+        xdo('key', '--window', wid, 'F10', 'ctrl+g')
+        for _ in range(3):
+            xdo('key', 'exclam')
+            try:
+                game.wait(timeout=3)
+                break
+            except subprocess.TimeoutExpired:
+                pass
+        if game.poll() is None:
+            raise SystemExit('FAIL: the game did not leave on "!"')
+        text = open(conf).read()
+        want = '# mine\nscale = fit\nmouse = free\nname1 = Ann\n'
+        if not text.startswith(want):
+            raise SystemExit(f'FAIL: the settings file holds {text!r}, not {want!r} first')
+        print('F10 and Ctrl+G are remembered at the close')
+    finally:
+        for p in (game, xvfb):
+            if p and p.poll() is None:
+                p.kill()
+                p.wait(timeout=10)
+        log.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--native', required=True)
+    a = ap.parse_args()
+    for tool in ('Xvfb', 'xdotool'):
+        if not shutil.which(tool):
+            print(f'{tool} is missing (apt-get install xvfb xdotool)')
+            return SKIP
+    run(os.path.abspath(a.native))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
