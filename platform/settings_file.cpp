@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/session.h"
+#include "platform/shown_text.h"
 
 namespace vonde {
 
@@ -89,7 +90,7 @@ SettingsFile parse_settings(const std::string& text, const std::string& file,
       } else if (key.empty() || key.find_first_of(" \t") != std::string::npos) {
         damaged("no key before '='");
       } else if (out.find(key)) {
-        damaged("'" + key + "' again (the first one holds)");
+        damaged("'" + shown_text(key, 40) + "' again (the first one holds)");
       } else {
         line.key = key;
         line.value = unquoted(trimmed(t.substr(eq + 1)));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/shown_text.h"
+
 namespace vonde {
 
 const char settings_file_intro[] =
@@ -78,13 +80,13 @@ void settings_to_options(const SettingsFile& file, const std::string& path, int 
     else if (k == "scale" || k == "mouse") words = {"--" + k, v};
     else if (k.rfind("key.", 0) == 0) words = {"--key", k.substr(4) + "=" + v};
     else {
-      problem("unknown setting '" + k + "' (left as it is)");
+      problem("unknown setting '" + shown_text(k, 40) + "' (left as it is)");
       continue;
     }
     LaunchOptions got;
     std::string error;
     if (!parse_words(words, got, error)) {
-      problem(k + " = " + v + ": " + error);
+      problem(shown_text(k, 40) + " = " + shown_text(v, 40) + ": " + error);
       continue;
     }
     if (k == "players" && !o.players) {
@@ -126,7 +128,8 @@ void settings_to_options(const SettingsFile& file, const std::string& path, int 
       const KeyBinding b = got.keys.front();
       const bool taken = std::any_of(o.keys.begin(), o.keys.end(),
                                      [&](const KeyBinding& x) { return x.key == b.key; });
-      if (taken) problem(k + " = " + v + ": that key has a command already");
+      if (taken)
+        problem(shown_text(k, 40) + " = " + shown_text(v, 40) + ": that key has a command already");
       else o.keys.push_back(b);
     }
   }
