@@ -326,11 +326,13 @@ struct Page {
 void expect_page(const Page& p) {
   EXPECT_TRUE(shows(70, 120, p.label, 7)) << p.label;
   EXPECT_TRUE(shows(70, 130, p.label2, 7)) << p.label2;
+  EXPECT_TRUE(shows(470, 416, "(press a key)", 7)) << "every page says it waits";
 }
 
 TEST_F(Endings, TheVictorySequenceEndsTheProgram) {
   isalive[0] = isalive[2] = 0;
   thisturn = 8;
+  then([] { EXPECT_TRUE(shows(424, 366, "(press a key)", 7)); });
   key();  // the victory screen
   const Page pages[] = {{"rolled his dice;", "Overall player luck:"},
                         {"treated the trees;", "Trees standing per turn:"},
@@ -346,6 +348,7 @@ TEST_F(Endings, TheVictorySequenceEndsTheProgram) {
   then([] {
     EXPECT_TRUE(shows(320 - 8 * 3, 280, "Bob", 123, 2));
     EXPECT_TRUE(shows(190, 300, "Is the victor... until next time...", 123));
+    EXPECT_TRUE(shows(268, 320, "(press a key)", 123));
     EXPECT_EQ(count(0, 0, 639, 120, 15), 0) << "the screen was cleared";
   });
   key();
@@ -365,6 +368,7 @@ TEST_F(Endings, TheSequenceWithoutSurvivorsEndsTheProgram) {
     EXPECT_TRUE(shows(110, 200, "Truth hang their heads as they view the disaster. Whe", 7));
     EXPECT_TRUE(shows(110, 210, "oh when will people ever learn?", 7));
     EXPECT_EQ(getpixel(100, 330), 7);
+    EXPECT_TRUE(shows(424, 316, "(press a key)", 7));
   });
   key();
   const Page pages[] = {{"rolled his dice;", "Overall player luck:"},

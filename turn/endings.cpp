@@ -36,6 +36,12 @@ std::string name_of(int p) { return std::string(pname[p], strnlen(pname[p], NAME
 
 void text(int x, int y, const std::string& t) { outtextxy(x, y, t.c_str()); }
 
+// The end screens wait for a key, as every other pause does, and say so in their own colour.
+void press_a_key_at(int x, int y) {
+  settextstyle(0, 0, 1);
+  text(x, y, "(press a key)");
+}
+
 // A letter per row: the charts' vertical captions.
 void downwards(int x, int y, const char* letters) {
   for (int i = 0; letters[i]; ++i) text(x, y + 10 * i, std::string(1, letters[i]));
@@ -242,6 +248,8 @@ void screenmsgs::graph(const int16_t (*history)[HISTORY_ROUNDS], const char* lab
       y = ny;
     }
   }
+  setcolor(TEXT_GREY);
+  press_a_key_at(470, 416);
   mygetch();
 }
 
@@ -267,6 +275,7 @@ void screenmsgs::bargraph(const int16_t* numbers, const char* label, const char*
   }
   setcolor(TEXT_GREY);
   line(80, 250, 550, 250);
+  press_a_key_at(470, 416);
   mygetch();
 }
 
@@ -308,6 +317,8 @@ void ending() {
     text(130 + 100 * i, 350 + below, name_of(i));
     text(200 + 100 * i, 350 + below, std::to_string(kills[i]));
   }
+  setcolor(TEXT_GREY);
+  press_a_key_at(424, 366 + below);
   mygetch();
 
   statistics_pages("treated the trees;", "Trees standing per turn:", "reaped his harvest;",
@@ -321,6 +332,7 @@ void ending() {
   text(320 - 8 * int(winner.size()), 280, winner);
   settextstyle(0, 0, 1);
   text(190, 300, "Is the victor... until next time...");
+  press_a_key_at(268, 320);
   mygetch();
   dimthegreys();
   quit_after_end();
@@ -337,6 +349,7 @@ void endingtwo() {
   text(110, 200, "Truth hang their heads as they view the disaster. When");
   text(110, 210, "oh when will people ever learn?");
   bigtile(250, 230, skull.get(), 3, 0);
+  press_a_key_at(424, 316);
   mygetch();
 
   statistics_pages("defoliated his domain;", "Trees standing in any given turn:",
