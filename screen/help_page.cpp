@@ -1,5 +1,10 @@
-// The "?" pages: the controls in a window over the board view, then, unless Escape, the rules.
+// The "?" pages: the controls in a window over the board view, then, unless Escape, the rules,
+// and the player's own keys when there are any.
+#include <string>
+#include <vector>
+
 #include "core/game_state.h"
+#include "core/options.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/keys.h"
@@ -25,13 +30,19 @@ void write_lines(int x, const Line (&lines)[N]) {
   }
 }
 
-// The second page: how the game is won and what the book's marks and colours mean, in a wider
-// window of the same look.
-void rules_page() {
+void wide_window() {
   setfillstyle(SOLID_FILL, 0);
   setcolor(7);
   bar(40, 60, 440, 420);
   rectangle(40, 60, 440, 420);
+}
+
+const char* const BACK_TO_GAME = "Press something to return to the game.";
+
+// The second page: how the game is won and what the book's marks and colours mean, in a wider
+// window of the same look. `more`: the player's keys come next.
+void rules_page(bool more) {
+  wide_window();
   const Line lines[] = {
       {70, 15, "How to win"},
       {80, 7, " Be the last wizard standing."},
@@ -63,9 +74,33 @@ void rules_page() {
       {365, 7, " F11 or Alt+Enter: full screen. F12: a shot."},
       {375, 7, " F10: whole pixels, or as large as fits."},
       {385, 7, " Ctrl+G: lets the mouse go, or holds it."},
-      {400, 7, "Press something to return to the game."},
+      {400, 7, more ? "Press something for your own keys." : BACK_TO_GAME},
   };
   write_lines(50, lines);
+}
+
+// The third page: the keys given with --key or the settings file, two columns of "key
+// command"; what does not fit ends in "...".
+void own_keys_page(const std::vector<KeyBinding>& keys) {
+  wide_window();
+  const Line lines[] = {
+      {70, 15, "Your own keys"},
+      {80, 7, " Each does what its command's key does."},
+      {400, 7, BACK_TO_GAME},
+  };
+  write_lines(50, lines);
+  constexpr int ROWS = 29, TOP = 95;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const int column = int(i) / ROWS, row = int(i) % ROWS;
+    const int x = 50 + 200 * column, y = TOP + 10 * row;
+    if (column == 1 && row == ROWS - 1 && i + 1 < keys.size()) {
+      outtextxy(x, y, " ...");
+      break;
+    }
+    std::string entry = " " + key_name(keys[i].key);
+    entry.resize(10, ' ');
+    outtextxy(x, y, (entry + command_name(keys[i].command)).c_str());
+  }
 }
 
 }  // namespace
@@ -103,9 +138,13 @@ void screenmsgs::help() {
   write_lines(160, lines);
 
   // A key turns to the rules, Escape goes straight back; the key goes no further.
+  const std::vector<KeyBinding>& own = launch_options().keys;
   if (mygetch() != KEY_ESCAPE) {
-    rules_page();
-    mygetch();
+    rules_page(!own.empty());
+    if (mygetch() != KEY_ESCAPE && !own.empty()) {
+      own_keys_page(own);
+      mygetch();
+    }
   }
   if (m) m->bitmapon(cursor, player_colour(curpla));
 }

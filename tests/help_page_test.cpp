@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/options.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
@@ -165,6 +166,50 @@ TEST_F(HelpPage, AKeyTurnsToTheRulesAndTheNextOneCloses) {
   for (const auto& l : lines) EXPECT_TRUE(test::text_shown(50, l.y, l.text, l.colour)) << l.text;
   // The longest line stays inside the frame.
   for (int y = 61; y < 420; ++y) EXPECT_EQ(pixel(439, y), 0) << y;
+}
+
+// Keys of the player's own (--key, the settings file) get a third page after the rules, two
+// columns of "key command"; a list too long for it ends in "...". Without any, the rules end
+// the help as before (the test above).
+TEST_F(HelpPage, ThePlayersOwnKeysHaveAPageAfterTheRules) {
+  struct Shown {
+    int x, y;
+    const char* text;
+  };
+  struct Case {
+    std::vector<KeyBinding> keys;
+    std::vector<Shown> shown;
+  };
+  std::vector<KeyBinding> many;
+  for (int k = '!'; k < '!' + 70; ++k) many.push_back({k, '8'});
+  const Case cases[] = {
+      {{{'g', 't'}, {KEY_PAGEUP, '9'}, {'m', KEY_F2}},
+       {{50, 95, " g        fly"}, {50, 105, " pageup   up-right"}, {50, 115, " m        sound"}}},
+      {many, {{50, 95, " !        up"}, {50, 375, " =        up"}, {250, 95, " >        up"},
+              {250, 365, " Y        up"}, {250, 375, " ..."}}},
+  };
+  for (const Case& c : cases) {
+    launch_options().keys = c.keys;
+    int waits = 0;
+    bool rules_say_more = false;
+    hb->on_idle = [&] {
+      ++waits;
+      if (waits == 5) input().push_key('x');
+      if (waits == 10) {
+        rules_say_more = test::text_shown(50, 400, "Press something for your own keys.", 7);
+        input().push_key('y');
+      }
+      if (waits == 15) input().push_key('z');
+    };
+    s->help();
+    EXPECT_EQ(waits, 15) << "three pages, each waits for its key";
+    EXPECT_TRUE(rules_say_more);
+    EXPECT_TRUE(input().keys.empty());
+    EXPECT_TRUE(test::text_shown(50, 70, "Your own keys", 15));
+    EXPECT_TRUE(test::text_shown(50, 400, "Press something to return to the game.", 7));
+    for (const Shown& l : c.shown) EXPECT_TRUE(test::text_shown(l.x, l.y, l.text, 7)) << l.text;
+    for (int y = 61; y < 420; ++y) EXPECT_EQ(pixel(439, y), 0) << y;
+  }
 }
 
 }  // namespace
