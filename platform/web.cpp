@@ -21,12 +21,15 @@
 #include "platform/runner.h"
 #include "platform/system.h"
 #include "platform/web_keys.h"
+#include "platform/web_turn.h"
 #include "platform/window.h"
 #include "platform/window_frame.h"
 
 namespace vonde {
 
 namespace {
+
+double page_turn_at = 0;  // emscripten_get_now() when the game last yielded
 
 constexpr const char* CANVAS = "#screen";
 constexpr double FRAME_MS = 1000.0 / 60;
@@ -128,6 +131,7 @@ class WebBackend : public Backend, public InputSource {
     double ms = t - precise_ms();
     emscripten_sleep(ms > 0 ? unsigned(std::ceil(ms)) : 0);
     last_yield_ = precise_ms();
+    page_turn_at = emscripten_get_now();
   }
   bool as_played() const { return pace_speed_ == 1 && pace_shown_; }
   void paced_wait(double ms);
@@ -311,6 +315,13 @@ void WebBackend::speaker(unsigned hz) {
 }
 
 }  // namespace
+
+double page_turn_age_ms() { return emscripten_get_now() - page_turn_at; }
+
+void give_page_its_turn() {
+  emscripten_sleep(0);
+  page_turn_at = emscripten_get_now();
+}
 
 // In the browser the page's canvas is the game's window.
 std::unique_ptr<Backend> make_window_backend(const WindowOptions&) {
