@@ -290,6 +290,12 @@ REFUSED = [
     ('names=--headless', "bad name: '--headless'"),
     ('seed=1&seed=2', 'seed is given twice'),
     ('out=/tmp', 'unknown option: out'),
+    # Joining online: nothing of the address can become another option.
+    ('join=127.0.0.1:1&name=--headless', "bad name: '--headless'"),
+    ('join=--headless', "bad join: '--headless'"),
+    ('join=127.0.0.1:1&code=ABC', "bad code: 'ABC'"),
+    ('code=ABCDEF', 'code needs join or server'),
+    ('server=http://127.0.0.1:1/&code=ABCDEF', "bad server: 'http://127.0.0.1:1/'"),
 ]
 
 
