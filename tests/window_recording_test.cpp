@@ -228,7 +228,9 @@ TEST(Saves, ADamagedOrForeignSaveIsRefusedAndKept) {
     SCOPED_TRACE(c.error);
     test::write_file(save, c.text);
     std::string said;
-    const int st = test::run_exe("--resume", said, "XDG_DATA_HOME=" + dir.string() + " ");
+    // The person's own settings stay out of it: a line this version does not know is reported.
+    const int st = test::run_exe("--resume", said,
+                                 "XDG_DATA_HOME=" + dir.string() + " XDG_CONFIG_HOME=" + (dir / "config").string() + " ");
     EXPECT_EQ(st, 2);
     EXPECT_EQ(said, "vonde: " + c.error + "\n");
     EXPECT_EQ(test::slurp(save), c.text) << "left on disk as it was";
