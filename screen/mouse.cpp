@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "core/game_state.h"
 #include "platform/graphics.h"
@@ -28,6 +30,42 @@ constexpr int BOUND_SCREEN_RIGHT = 634;
 // Saves the 33 x 33 block whose top-left corner is (left, top).
 void save_block(int left, int top, uint8_t* store) {
   getimage(left, top, left + 2 * HALF, top + 2 * HALF, store);
+}
+
+// The squares of the block just outside a picture (drawn mirrored or not), in the order they
+// are drawn. Worked out once for each picture: the pointer is drawn again at every move.
+const std::vector<std::pair<uint8_t, uint8_t>>& ring_of(const uint8_t* which, bool flip) {
+  constexpr int BOX = 2 * HALF + 1;
+  struct Ring {
+    std::array<uint8_t, PICTURE_BYTES> picture{};
+    bool flip = false, made = false;
+    std::vector<std::pair<uint8_t, uint8_t>> at;
+  };
+  static std::array<Ring, 8> rings;
+  static size_t next = 0;
+  for (const Ring& r : rings)
+    if (r.made && r.flip == flip && std::equal(r.picture.begin(), r.picture.end(), which)) return r.at;
+  Ring& r = rings[next];
+  next = (next + 1) % rings.size();
+  std::copy(which, which + PICTURE_BYTES, r.picture.begin());
+  r.flip = flip;
+  r.made = true;
+  r.at.clear();
+  std::array<bool, BOX * BOX> drawn{};
+  for (int i = 0; i < PICTURE_BYTES; ++i)
+    if (which[i] != 255) drawn[(i / 32) * BOX + (flip ? 32 - i % 32 : i % 32)] = true;
+  for (int by = 0; by < BOX; ++by)
+    for (int bx = 0; bx < BOX; ++bx) {
+      if (drawn[by * BOX + bx]) continue;
+      bool edge = false;
+      for (int dy = -1; dy <= 1 && !edge; ++dy)
+        for (int dx = -1; dx <= 1 && !edge; ++dx) {
+          const int nx = bx + dx, ny = by + dy;
+          edge = nx >= 0 && ny >= 0 && nx < BOX && ny < BOX && drawn[ny * BOX + nx];
+        }
+      if (edge) r.at.push_back({uint8_t(bx), uint8_t(by)});
+    }
+  return r.at;
 }
 
 }  // namespace
@@ -117,25 +155,11 @@ void mouse::put_picture(int ax, int ay, const uint8_t* which, int col) const {
 // light, white where it is dark, so that the pointer shows on every picture, even on its own
 // colour over its owner's wizard.
 void mouse::put_outline(int left, int top, const uint8_t* which) const {
-  constexpr int BOX = 2 * HALF + 1;
-  std::array<bool, BOX * BOX> drawn{};
-  for (int i = 0; i < PICTURE_BYTES; ++i)
-    if (which[i] != 255) drawn[(i / 32) * BOX + (flip ? 32 - i % 32 : i % 32)] = true;
   const Palette& palette = screen().palette;
-  for (int by = 0; by < BOX; ++by) {
-    for (int bx = 0; bx < BOX; ++bx) {
-      if (drawn[by * BOX + bx]) continue;
-      bool edge = false;
-      for (int dy = -1; dy <= 1 && !edge; ++dy)
-        for (int dx = -1; dx <= 1 && !edge; ++dx) {
-          const int nx = bx + dx, ny = by + dy;
-          edge = nx >= 0 && ny >= 0 && nx < BOX && ny < BOX && drawn[ny * BOX + nx];
-        }
-      if (!edge) continue;
-      const Rgb& ground = palette[getpixel(left + bx, top + by)];
-      const bool light = 299 * ground[0] + 587 * ground[1] + 114 * ground[2] >= 32000;
-      putpixel(left + bx, top + by, light ? OUTLINE_ON_LIGHT : OUTLINE_ON_DARK);
-    }
+  for (const auto& [bx, by] : ring_of(which, flip != 0)) {
+    const Rgb& ground = palette[getpixel(left + bx, top + by)];
+    const bool light = 299 * ground[0] + 587 * ground[1] + 114 * ground[2] >= 32000;
+    putpixel(left + bx, top + by, light ? OUTLINE_ON_LIGHT : OUTLINE_ON_DARK);
   }
 }
 
