@@ -1,6 +1,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -51,11 +52,14 @@ inline uint8_t fill_at(int x, int y) {
   return uint8_t(g_state.fill_color);
 }
 
-// memset for the short spans most drawing is made of (a square is 32 wide): the compiler's
-// inline memset starts too slowly for them.
+// memset for the spans drawing is made of, none wider than the screen (a square is 32 wide):
+// the compiler's inline memset (rep stos) starts too slowly for them.
 inline void fill_bytes(uint8_t* p, uint8_t c, size_t n) {
-  if (n >= 128) {
-    std::memset(p, c, n);
+  if (n >= 16) {  // a square's row in two stores
+    uint8_t w[16];
+    std::memset(w, c, sizeof w);
+    for (size_t i = 0; i + 16 <= n; i += 16) std::memcpy(p + i, w, 16);
+    std::memcpy(p + n - 16, w, 16);  // the last, partly over the one before
     return;
   }
   if (n >= 8) {
@@ -606,14 +610,17 @@ void floodfill(int x, int y, int border) {
   if (px[y * SCREEN_W + x] == b) return;
   // First find the whole region as the screen is now, then paint it: painting as we go
   // would let a fill colour equal to the border (or a pattern) change what counts as border.
-  std::vector<uint8_t> inside(NPIX, 0);
-  std::vector<int> stack;
+  // The marks are kept between fills; each fill clears the box it used.
+  static std::vector<uint8_t> inside(NPIX, 0);
+  static std::vector<int> stack;
+  int x0 = x, x1 = x, y0 = y, y1 = y;  // the region's box
   stack.push_back(y * SCREEN_W + x);
   inside[y * SCREEN_W + x] = 1;
   while (!stack.empty()) {
     int i = stack.back();
     stack.pop_back();
     int cx = i % SCREEN_W, cy = i / SCREEN_W;
+    x0 = std::min(x0, cx), x1 = std::max(x1, cx), y0 = std::min(y0, cy), y1 = std::max(y1, cy);
     auto visit = [&](int j) {
       if (!inside[j] && px[j] != b) {
         inside[j] = 1;
@@ -625,11 +632,14 @@ void floodfill(int x, int y, int border) {
     if (cy > 0) visit(i - SCREEN_W);
     if (cy < SCREEN_H - 1) visit(i + SCREEN_W);
   }
-  for (int i = 0; i < NPIX; ++i) {
-    if (!inside[i]) continue;
-    g_screen.pixels[i] = fill_at(i % SCREEN_W, i / SCREEN_W);
-    g_screen.touch(i % SCREEN_W, i / SCREEN_W, i % SCREEN_W, i / SCREEN_W);
-  }
+  for (int py = y0; py <= y1; ++py)
+    for (int pxl = x0; pxl <= x1; ++pxl) {
+      const int i = py * SCREEN_W + pxl;
+      if (!inside[i]) continue;
+      inside[i] = 0;
+      g_screen.pixels[i] = fill_at(pxl, py);
+      g_screen.touch(pxl, py, pxl, py);
+    }
 }
 
 void settextstyle(int, int, int charsize) { g_state.text_size = std::clamp(charsize, 1, 3); }
@@ -660,6 +670,20 @@ void outtextxy(int x, int y, const char* text) {
   for (int64_t gx = x; *text; ++text, gx += 8 * size) {
     if (gx >= SCREEN_W) break;
     if (gx + 8 * size <= 0) continue;
+    if (size == 1 && gx >= 0 && gx + 8 <= SCREEN_W && y >= 0 && y + 8 <= SCREEN_H) {
+      // Wholly on the screen, at its own size: each row's pixels at once, and the row's tiles
+      // marked from its first pixel drawn to its last (a glyph's row crosses at most one edge).
+      for (int r = 0; r < 8; ++r) {
+        const uint8_t bits = font_row(static_cast<unsigned char>(*text), r);
+        if (!bits) continue;
+        uint8_t* row = &g_screen.pixels[(y + r) * SCREEN_W + gx];
+        for (int col = 0; col < 8; ++col)
+          if (bits & (0x80 >> col)) row[col] = c;
+        const int first = std::countl_zero(bits), last = 7 - std::countr_zero(bits);
+        g_screen.touch(int(gx) + first, y + r, int(gx) + last, y + r);
+      }
+      continue;
+    }
     for (int r = 0; r < 8; ++r) {
       uint8_t bits = font_row(static_cast<unsigned char>(*text), r);
       if (!bits) continue;
