@@ -62,6 +62,11 @@ void indexed_to_argb_scaled(const uint8_t* pixels, int count, const uint32_t lut
       put(3 * i + 8, _mm_shuffle_epi32(c, _MM_SHUFFLE(3, 3, 3, 2)));
     }
   }
+#else
+  if (k == 1 && rows == 1) {  // the plain conversion, kept free of the loops below
+    for (; i < count; ++i) out[i] = lut[pixels[i]];
+    return;
+  }
 #endif
   for (; i < count; ++i)
     for (int j = 0; j < k; ++j)

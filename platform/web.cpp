@@ -259,11 +259,13 @@ void WebBackend::idle() {
   if (!as_played()) return paced_wait(FRAME_MS);
   // Hurried, a step still lets the browser run now and then, as a polling loop does.
   if (hurry_) return poll();
-  frame_if_due();
-  // One step a frame, as in the window: a wake-up that comes early sleeps on.
+  // One step a frame, as in the window: a wake-up that comes early sleeps on. The frame is
+  // shown on waking, so that a poll early in the step (the title's border asks for a key
+  // between its rings) finds none due and never shows the step half drawn.
   const double until = graphics_open_ ? next_frame_ : precise_ms() + FRAME_MS;
   do sleep_until(until);
   while (last_yield_ < until);  // (the time it woke)
+  frame_if_due();
 }
 
 void WebBackend::poll() {

@@ -17,6 +17,27 @@ namespace {
 constexpr int NPIX = SCREEN_W * SCREEN_H;
 constexpr int TILE = ShownFrame::TILE;
 
+}  // namespace
+
+uint32_t differing_bytes_portable(const uint8_t* a, const uint8_t* b) {
+  // Eight bytes a step: the top bit of each byte that differs, then those eight bits gathered
+  // into one byte by a multiply (byte j lands on bit 56 + j, no two on one bit).
+  constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full;
+  uint32_t bits = 0;
+  for (int k = 0; k < 4; ++k) {
+    uint64_t x, y;
+    std::memcpy(&x, a + 8 * k, 8);
+    std::memcpy(&y, b + 8 * k, 8);
+    const uint64_t d = x ^ y;
+    if (!d) continue;
+    const uint64_t top = (((d & LOW7) + LOW7) | d) & ~LOW7;
+    bits |= uint32_t((top >> 7) * 0x0102040810204080ull >> 56) << (8 * k);
+  }
+  return bits;
+}
+
+namespace {
+
 // Bit k set where byte k of the 32 at a and at b differ.
 inline uint32_t differing_bytes(const uint8_t* a, const uint8_t* b) {
 #if defined(__SSE2__)
@@ -25,9 +46,7 @@ inline uint32_t differing_bytes(const uint8_t* a, const uint8_t* b) {
   const uint32_t same_hi = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(load(a + 16), load(b + 16))));
   return ~(same_lo | same_hi << 16);
 #else
-  uint32_t bits = 0;
-  for (int k = 0; k < 32; ++k) bits |= uint32_t(a[k] != b[k]) << k;
-  return bits;
+  return differing_bytes_portable(a, b);
 #endif
 }
 

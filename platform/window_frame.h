@@ -93,6 +93,10 @@ class ShownFrame {
   std::array<UsedBox, NTILES> used_boxes_{};
 };
 
+// Bit k set where byte k of the 32 bytes at a and at b differ: how tiles are compared where
+// SSE2 is missing (the browser build).
+uint32_t differing_bytes_portable(const uint8_t* a, const uint8_t* b);
+
 // Draws the screen rectangle r of pixels, through lut, scaled as layout says, into a 32-bit
 // target of w x h pixels (pitch in pixels), clipped to the target. The smooth step mixes the
 // table's colours byte by byte, so any layout of four 8-bit channels will do.

@@ -352,5 +352,32 @@ TEST(WindowFrameDraw, ConversionGivesEveryPixelItsColour) {
   }
 }
 
+// The portable tile compare: bytes that differ only in their top bit, only in their lowest, or
+// beside others that differ (where an add could carry into the next byte) are each found, and
+// no others.
+TEST(WindowFrame, PortableCompareFindsEachDifferingByte) {
+  const std::pair<uint8_t, uint8_t> pairs[] = {{0x00, 0x80}, {0x00, 0x01}, {0x7F, 0xFF}, {0xFF, 0xFE},
+                                               {0x80, 0x7F}, {0x55, 0xAA}};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 400; ++round) {
+    uint8_t a[32], b[32];
+    uint32_t want = 0;
+    for (int k = 0; k < 32; ++k) {
+      a[k] = b[k] = uint8_t(next() >> 16);
+      // Round r < 32: byte r alone differs, through each pair in turn; later rounds: any.
+      const bool differ = round < 32 ? k == round : (next() >> 20) % 3 == 0;
+      if (!differ) continue;
+      const auto& p = pairs[(round + k) % std::size(pairs)];
+      a[k] = p.first;
+      b[k] = p.second;
+      want |= uint32_t(1) << k;
+    }
+    ASSERT_EQ(differing_bytes_portable(a, b), want) << "round " << round;
+    ASSERT_EQ(differing_bytes_portable(b, a), want) << "round " << round;
+    ASSERT_EQ(differing_bytes_portable(a, a), 0u) << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace vonde
