@@ -91,6 +91,35 @@ def start_display(size, log):
     return xvfb, ':' + number.decode().strip()
 
 
+def leave(game):
+    """"!" leaves at once; the first may only bring the view back from the last square looked at."""
+    for _ in range(3):
+        xdo('key', 'exclam')
+        try:
+            game.wait(timeout=3)
+            return
+        except subprocess.TimeoutExpired:
+            pass
+    raise SystemExit('FAIL: the game did not leave on "!"')
+
+
+def clean_up(processes, log, work):
+    for p in processes:
+        if p and p.poll() is None:
+            p.kill()
+            p.wait(timeout=10)
+    log.close()
+    shutil.rmtree(work, ignore_errors=True)
+
+
+def tools_missing():
+    for tool in ('Xvfb', 'xdotool'):
+        if not shutil.which(tool):
+            print(f'{tool} is missing (apt-get install xvfb xdotool)')
+            return True
+    return False
+
+
 def clicks_taken(log):
     """The game's pointer at each press, as the game read it, and the places the
     window moved the mouse to since the press before."""
@@ -169,17 +198,7 @@ def run(native, case, moves, seed):
                 raise SystemExit(f'FAIL: xdotool said {out!r}')
             expected.append(places[0])
 
-        # "!" leaves at once; the first may only bring the view back from the last square
-        # looked at.
-        for _ in range(3):
-            xdo('key', 'exclam')
-            try:
-                game.wait(timeout=3)
-                break
-            except subprocess.TimeoutExpired:
-                pass
-        if game.poll() is None:
-            raise SystemExit('FAIL: the game did not leave on "!"')
+        leave(game)
         taken = clicks_taken(pointer_log)
         if len(taken) != len(expected) or recorded_presses(recording) != len(expected):
             raise SystemExit(f'FAIL: {len(expected)} clicks made, {len(taken)} taken, '
@@ -210,12 +229,7 @@ def run(native, case, moves, seed):
         print(f'{case}: {len(expected)} moves and clicks, each where the X pointer was '
               f'({moved} after the game moved it); the recording replays')
     finally:
-        for p in (game, xvfb):
-            if p and p.poll() is None:
-                p.kill()
-                p.wait(timeout=10)
-        log.close()
-        shutil.rmtree(work, ignore_errors=True)
+        clean_up((game, xvfb), log, work)
 
 
 def main():
@@ -225,10 +239,8 @@ def main():
     ap.add_argument('--moves', type=int, default=30)
     ap.add_argument('--seed', type=int, default=7)
     a = ap.parse_args()
-    for tool in ('Xvfb', 'xdotool'):
-        if not shutil.which(tool):
-            print(f'{tool} is missing (apt-get install xvfb xdotool)')
-            return SKIP
+    if tools_missing():
+        return SKIP
     run(os.path.abspath(a.native), a.case, a.moves, a.seed)
     return 0
 

@@ -12,7 +12,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pointer_test import SKIP, start_display, wait_for, xdo  # noqa: E402
+from pointer_test import (SKIP, clean_up, leave, start_display, tools_missing,  # noqa: E402
+                          wait_for, xdo)
 
 
 def run(native):
@@ -36,37 +37,22 @@ def run(native):
         wid = wait_for('the window', lambda: xdo('search', '--name', '^vonde').split())[0]
         wait_for('the first turn', lambda: ' turn 1' in open(recording).read())
         xdo('key', '--window', wid, 'F10', 'ctrl+g')
-        for _ in range(3):
-            xdo('key', 'exclam')
-            try:
-                game.wait(timeout=3)
-                break
-            except subprocess.TimeoutExpired:
-                pass
-        if game.poll() is None:
-            raise SystemExit('FAIL: the game did not leave on "!"')
+        leave(game)
         text = open(conf).read()
         want = '# mine\nscale = fit\nmouse = free\nname1 = Ann\n'
         if not text.startswith(want):
             raise SystemExit(f'FAIL: the settings file holds {text!r}, not {want!r} first')
         print('F10 and Ctrl+G are remembered at the close')
     finally:
-        for p in (game, xvfb):
-            if p and p.poll() is None:
-                p.kill()
-                p.wait(timeout=10)
-        log.close()
-        shutil.rmtree(work, ignore_errors=True)
+        clean_up((game, xvfb), log, work)
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--native', required=True)
     a = ap.parse_args()
-    for tool in ('Xvfb', 'xdotool'):
-        if not shutil.which(tool):
-            print(f'{tool} is missing (apt-get install xvfb xdotool)')
-            return SKIP
+    if tools_missing():
+        return SKIP
     run(os.path.abspath(a.native))
     return 0
 
