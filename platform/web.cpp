@@ -154,7 +154,6 @@ class WebBackend : public Backend, public InputSource {
   int pace_speed_ = 1;
   bool pace_shown_ = true;
   double step_due_ = 0;
-  bool pointer_entering_ = true;
   std::vector<PendingInput> pending_;  // come in while the game sleeps, taken at its idle step
   bool hurry_ = false;
 };
@@ -166,7 +165,6 @@ void WebBackend::listen() {
   emscripten_set_keydown_callback(window, this, true, on_key);
   emscripten_set_mousemove_callback(CANVAS, this, true, on_mouse);
   emscripten_set_mousedown_callback(CANVAS, this, true, on_mouse);
-  emscripten_set_mouseenter_callback(CANVAS, this, true, on_mouse);
 }
 
 EM_BOOL WebBackend::on_key(int, const EmscriptenKeyboardEvent* e, void* self) {
@@ -191,9 +189,6 @@ bool WebBackend::screen_scale(double& per_px) {
 EM_BOOL WebBackend::on_mouse(int type, const EmscriptenMouseEvent* e, void* self) {
   auto* b = static_cast<WebBackend*>(self);
   switch (type) {
-    case EMSCRIPTEN_EVENT_MOUSEENTER:
-      b->pointer_entering_ = true;
-      return false;
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (e->button == 0) b->pending_.push_back({PendingInput::PRESS, 0, 0, 0});
       if (e->button == 2) b->pending_.push_back({PendingInput::PRESS, 1, 0, 0});
@@ -204,13 +199,15 @@ EM_BOOL WebBackend::on_mouse(int type, const EmscriptenMouseEvent* e, void* self
       EmscriptenPointerlockChangeEvent lock{};
       bool locked = emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS &&
                     lock.isActive;
-      if (b->pointer_entering_ && !locked) {
-        // Coming onto the canvas, the pointer appears where the mouse is.
-        b->pointer_entering_ = false;
-        b->pending_.push_back({PendingInput::MOVE_TO, 0, e->targetX * per_px, e->targetY * per_px});
+      if (!locked) {
+        // The screen pixel under the mouse, as the window does: the game's pointer never
+        // drifts from the page's, and at a bound it waits there until the mouse comes back.
+        const int sx = std::clamp(int(e->targetX * per_px), 0, SCREEN_W - 1);
+        const int sy = std::clamp(int(e->targetY * per_px), 0, SCREEN_H - 1);
+        b->pending_.push_back({PendingInput::MOVE_TO, 0, double(sx), double(sy)});
       } else {
-        // Relative motion applied to the driver's position, which keeps inside its limits, as
-        // in the window: turning round at a bound moves the pointer back at once.
+        // Captured, the mouse has no place on the page: its motion moves the pointer, which
+        // keeps inside its limits, so turning round at a bound moves it back at once.
         b->pending_.push_back(
             {PendingInput::MOVE_BY, 0, e->movementX * per_px, e->movementY * per_px});
       }
@@ -227,7 +224,6 @@ int WebBackend::open_graphics() {
   graphics_open_ = true;
   redraw_all_ = true;
   next_frame_ = precise_ms();
-  pointer_entering_ = true;
   return grOk;
 }
 

@@ -18,6 +18,7 @@ import fcntl
 import gzip
 import json
 import os
+import re
 import select
 import shutil
 import struct
@@ -598,6 +599,44 @@ def check_person(tab, base, failures):
     failures += [f'person: {p}' for p in problems]
 
 
+def check_pointer(tab, base, failures):
+    """The game's pointer is on the screen pixel under the mouse whenever the mouse is not
+    captured: held at a bound while the mouse goes on past it, and back under the mouse at once
+    when it returns, with no drift. The pointer's places come from the page's save."""
+    tab.open(f'{base}?quick=1&seed=5&scale=1')
+    tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
+    problems = []
+    r = json.loads(tab.js("JSON.stringify(document.getElementById('screen')"
+                          ".getBoundingClientRect())"))
+    # On the board, then over the panel (past the board's bound), then on the board again.
+    path = [(300, 200), (600, 200), (300, 250), (120, 330)]
+    time.sleep(0.5)
+    for x, y in path:
+        tab.mouse('mouseMoved', r['x'] + x, r['y'] + y)
+        time.sleep(0.4)
+    for k in ((' ', 'Space', ' '), ('x', 'KeyX', 'x'), ('x', 'KeyX', 'x')):
+        tab.key(*k)
+        time.sleep(0.4)
+    saved = tab.wait_for(f"""(() => {{ try {{
+        const t = Module.FS.readFile('{SAVE}', {{encoding: 'utf8'}});
+        return / turn 2\\n/.test(t) && t;
+      }} catch (e) {{ return false; }} }})()""", timeout=30)
+    moves = [tuple(float(v) for v in m)
+             for m in re.findall(r'^\d+ move (\S+) (\S+)$', saved or '', re.M)]
+    if len(moves) != len(path):
+        problems.append(f'{len(path)} moves made, {len(moves)} saved: {moves}')
+    else:
+        if not moves[1][0] < 600:
+            problems.append(f'over the panel the pointer is at {moves[1]}, not held at the board')
+        for (x, y), got in zip(path[2:], moves[2:]):
+            if got != (x, y):
+                problems.append(f'the mouse at {x},{y} put the pointer at {got}')
+    tab.close()
+    print(f"{'FAIL' if problems else 'ok  '} the pointer under the mouse", *problems,
+          sep='\n     ')
+    failures += [f'pointer: {p}' for p in problems]
+
+
 def figures(browser, tab_factory, base, site):
     """The README's figures: transfer size, time to the first frame, CPU while waiting."""
     size = 0
@@ -699,6 +738,7 @@ def main():
             ('refused', lambda: check_refused(Tab(browser), base, failures)),
             ('dropped', lambda: check_dropped(browser, base, a.native, data, tmp, failures)),
             ('person', lambda: check_person(Tab(browser), base, failures)),
+            ('pointer', lambda: check_pointer(Tab(browser), base, failures)),
             ('cadence', lambda: check_cadence(Tab(browser), base, failures)),
             ('settings', lambda: check_settings(browser, base, a.native, failures)),
             ('saves', lambda: check_saves(browser, base, a.native, data, tmp, failures)),
