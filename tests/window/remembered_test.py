@@ -11,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # the source tree stays as it is
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pointer_test import (SKIP, clean_up, leave, start_display, tools_missing,  # noqa: E402
                           wait_for, xdo)
