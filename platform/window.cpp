@@ -849,8 +849,9 @@ void WindowBackend::restore_terminal() {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend(const WindowOptions& o) {
-  return std::make_unique<WindowBackend>(o);
-}
-
 }  // namespace vonde
+
+// What the program looks up when it loads this module (window_loader.cpp).
+extern "C" vonde::Backend* vonde_window_backend(const vonde::WindowOptions* o) {
+  return new vonde::WindowBackend(*o);
+}

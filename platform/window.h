@@ -1,4 +1,5 @@
-// The window back end: SDL2 window, SDL audio for the speaker.
+// The window back end: SDL2 window, SDL audio for the speaker. It is a module of its own,
+// loaded by make_window_backend; nullptr (and a line on stderr) when it cannot be.
 #pragma once
 
 #include <memory>
@@ -15,5 +16,9 @@ struct WindowOptions {
 };
 
 std::unique_ptr<Backend> make_window_backend(const WindowOptions& options = {});
+
+// The module's entry, looked up by this name.
+using WindowMaker = Backend* (*)(const WindowOptions*);
+inline constexpr const char WINDOW_MAKER[] = "vonde_window_backend";
 
 }  // namespace vonde

@@ -501,6 +501,28 @@ TEST(Script, EveryEventKeepsItsLine) {
 
 // --- the real program, end to end
 
+// SDL and its libraries are loaded only for a window: a headless run never loads them, and a
+// windowed start loads the window's module and SDL with it (which, with no display, says so).
+TEST_F(Runner, OnlyAWindowedStartLoadsSdl) {
+  struct Case {
+    std::string args;
+    bool sdl;
+    const char* says;
+  } cases[] = {
+      {"--headless --script " VONDE_SOURCE_DIR "/tests/scripts/look.txt --out " + out().string(), false, ""},
+      {"", true, "cannot open a window: no display found"},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    test::run_exe(c.args + " --seed 1 --quick --data-dir " VONDE_TEST_DATA_DIR " </dev/null", output,
+                  "env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs ");
+    SCOPED_TRACE(c.args);
+    EXPECT_NE(output.find("libpng"), std::string::npos) << "the loader's own report is missing";
+    EXPECT_EQ(output.find("libSDL2") != std::string::npos, c.sdl);
+    EXPECT_NE(output.find(c.says), std::string::npos) << c.says;
+  }
+}
+
 TEST_F(Runner, ExecutableRunsHeadlessEndToEnd) {
   std::string output;
   int status = test::run_exe("--headless --script " VONDE_SOURCE_DIR "/tests/scripts/look.txt --out " + out().string() +
