@@ -232,6 +232,8 @@ class WindowBackend : public Backend, public InputSource {
   void pointer_at(int wx, int wy);
   void update_grab();
   void toggle_fullscreen();
+  void toggle_scaling();
+  void start_size(Scaling scaling, int& w, int& h) const;
   void take_screenshot();
   void open_speaker();
   void close_speaker();
@@ -318,14 +320,8 @@ int WindowBackend::open_graphics() {
     return grNotDetected;
   }
 
-  // As large as the desktop leaves room for: by whole factors, or in fit as large as fits.
-  int start_w = SCREEN_W, start_h = SCREEN_H;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    const FrameLayout l = fit_layout(usable.w, usable.h, scaling_);
-    start_w = std::max(SCREEN_W, l.width());
-    start_h = std::max(SCREEN_H, l.height());
-  }
+  int start_w, start_h;
+  start_size(scaling_, start_w, start_h);
   window_.reset(SDL_CreateWindow("vonde", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  start_w, start_h,
                                  SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
@@ -490,7 +486,11 @@ void WindowBackend::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: pending_.push_back({PendingInput::QUIT, 0, 0, 0}); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_all_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          redraw_all_ = true;
+          // The screen moved under the mouse: it goes back over the game's pointer.
+          if (holding_mouse()) pointer_warped(int(input().mx), int(input().my));
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN: push_all_ = true; break;
@@ -506,12 +506,7 @@ void WindowBackend::handle(const SDL_Event& e) {
       if (out.key >= 0) pending_.push_back({PendingInput::KEY, out.key, 0, 0, key_repeat_});
       if (out.action == WindowAction::toggle_fullscreen) toggle_fullscreen();
       if (out.action == WindowAction::screenshot) take_screenshot();
-      if (out.action == WindowAction::toggle_scaling) {
-        scaling_ = scaling_ == Scaling::fit ? Scaling::whole : Scaling::fit;
-        redraw_all_ = true;
-        notice_.show("Scale (F10):", scaling_ == Scaling::fit ? "as large as fits" : "whole pixels",
-                     now_us() + NOTICE_US);
-      }
+      if (out.action == WindowAction::toggle_scaling) toggle_scaling();
       if (out.action == WindowAction::toggle_grab) {
         grab_ = !grab_;
         update_grab();
@@ -585,6 +580,38 @@ void WindowBackend::pointer_warped(int x, int y) {
 // goes and takes it again when it comes back).
 void WindowBackend::update_grab() {
   if (window_) SDL_SetWindowMouseGrab(window_.get(), grab_ ? SDL_TRUE : SDL_FALSE);
+}
+
+// As large as the desktop leaves room for: by whole factors, or in fit as large as fits.
+void WindowBackend::start_size(Scaling scaling, int& w, int& h) const {
+  w = SCREEN_W;
+  h = SCREEN_H;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  const FrameLayout l = fit_layout(usable.w, usable.h, scaling);
+  w = std::max(SCREEN_W, l.width());
+  h = std::max(SCREEN_H, l.height());
+}
+
+// A window still at the size it was given for the old scale takes the new one's, so that F10
+// in a small window is seen at once; one the player sized, or a full screen, keeps its size.
+void WindowBackend::toggle_scaling() {
+  const Scaling old = scaling_;
+  scaling_ = scaling_ == Scaling::fit ? Scaling::whole : Scaling::fit;
+  redraw_all_ = true;
+  notice_.show("Scale (F10):", scaling_ == Scaling::fit ? "as large as fits" : "whole pixels",
+               now_us() + NOTICE_US);
+  if (!window_) return;
+  const Uint32 flags = SDL_GetWindowFlags(window_.get());
+  if (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) return;
+  int w, h, old_w, old_h, new_w, new_h;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  start_size(old, old_w, old_h);
+  start_size(scaling_, new_w, new_h);
+  if (w == old_w && h == old_h && (w != new_w || h != new_h)) {
+    SDL_SetWindowSize(window_.get(), new_w, new_h);
+    SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
 }
 
 void WindowBackend::toggle_fullscreen() {

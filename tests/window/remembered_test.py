@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """How the window shows the game is remembered: F10 and Ctrl+G pressed in a game (after any
-set-up screen) reach the settings file when the program ends.
+set-up screen) reach the settings file when the program ends. F10 in a window at the size the
+game gave it also gives it the new scale's size: on a 1366 x 768 desktop 640 x 480 becomes
+1024 x 768.
 
   remembered_test.py --native build/test/vonde
 """
@@ -13,8 +15,8 @@ import tempfile
 
 sys.dont_write_bytecode = True  # the source tree stays as it is
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pointer_test import (SKIP, clean_up, leave, start_display, tools_missing,  # noqa: E402
-                          wait_for, xdo)
+from pointer_test import (SKIP, clean_up, geometry, leave, start_display,  # noqa: E402
+                          tools_missing, wait_for, xdo)
 
 
 def run(native):
@@ -22,7 +24,7 @@ def run(native):
     log = open(os.path.join(work, 'log.txt'), 'w')
     xvfb = game = None
     try:
-        xvfb, display = start_display((1280, 1024), log)
+        xvfb, display = start_display((1366, 768), log)
         os.environ['DISPLAY'] = display
         conf = os.path.join(work, 'config', 'vonde', 'vonde.conf')
         os.makedirs(os.path.dirname(conf))
@@ -37,7 +39,10 @@ def run(native):
                                 stderr=log)
         wid = wait_for('the window', lambda: xdo('search', '--name', '^vonde').split())[0]
         wait_for('the first turn', lambda: ' turn 1' in open(recording).read())
+        if geometry(wid)[2:] != (640, 480):
+            raise SystemExit(f'FAIL: the window opens at {geometry(wid)[2:]}, not 640 x 480')
         xdo('key', '--window', wid, 'F10', 'ctrl+g')
+        wait_for('the window as large as fits', lambda: geometry(wid)[2:] == (1024, 768), 5)
         leave(game)
         text = open(conf).read()
         want = '# mine\nscale = fit\nmouse = free\nname1 = Ann\n'
