@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "core/game_state.h"
 #include "core/options.h"
@@ -15,6 +16,7 @@
 #include "frontend/quitting.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "platform/system.h"
 #include "screen/board_view.h"
 #include "screen/pictures.h"
@@ -412,6 +414,8 @@ void mark(int x, int y, int col) {
 
 void getname(int player, int x, int y) {
   char* name = pname[player];
+  char before[NAME_CHARS + 1];
+  std::memcpy(before, name, sizeof before);
   const int px = pointer_x(), py = pointer_y();
   setwritemode(XOR_PUT);
   star_at(px, py, 14);  // marks the pointer while the keys are busy
@@ -430,6 +434,14 @@ void getname(int player, int x, int y) {
     setcolor(pcol[player]);
     if (kbhit()) {
       const signed char k = static_cast<signed char>(getch());
+      if (k == KEY_ESCAPE) {
+        // Escape leaves the name as it was, shown as the screen shows names, not as a letter.
+        std::memcpy(name, before, sizeof before);
+        bar(x, y, x + 62, y + 8);
+        setcolor(14);
+        outtextxy(x, y, std::string(name, strnlen(name, NAME_CHARS)).c_str());
+        break;
+      }
       if (k > 25 && k < 127) {
         name[c] = k;
         const char one[2] = {k, 0};

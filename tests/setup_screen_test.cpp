@@ -20,6 +20,7 @@
 #include "frontend/setup_settings.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
+#include "platform/keys.h"
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "screen/pictures.h"
@@ -259,7 +260,10 @@ TEST_F(SetupScreen, NamesEndAtEightLettersOrEnter) {
     std::vector<int> keys;
     const char* name;
     const char bytes[9];  // the whole field afterwards
+    bool shown_in_14 = false;  // the field shows the name again as the screen shows names
   } cases[] = {
+      {{'X', 'y', KEY_ESCAPE}, "Tarsel", "Tarsel", true},
+      {{KEY_ESCAPE, 'Z', 13}, "Tarsel", "Tarsel", true},
       {{'A', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}, "Abcdefgh", "Abcdefgh"},
       {{8, 'Z', 'e', 'd', 13}, "Zed", "Zed"},
       {{'A', 'b', 'x', 8, 'c', 13}, "Abc", "Abc"},
@@ -269,6 +273,7 @@ TEST_F(SetupScreen, NamesEndAtEightLettersOrEnter) {
   };
   for (const Case& c : cases) {
     SetUp();
+    std::strcpy(pname[0], "Tarsel");
     std::strcpy(pname[1], "Bellomar");
     then([] { noisy = 1; });
     click(42, 55);
@@ -278,6 +283,9 @@ TEST_F(SetupScreen, NamesEndAtEightLettersOrEnter) {
     then([&] {
       EXPECT_EQ(players, 3) << c.name;
       EXPECT_EQ(tones_since(0), (std::vector<unsigned>{500, 600, 500})) << c.name;
+      if (c.shown_in_14) {
+        EXPECT_TRUE(test::text_shown(58, 51, c.name, 14));
+      }
     });
     click(55, 420);
     EXPECT_EQ(run(), 0) << c.name;
