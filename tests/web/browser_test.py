@@ -678,12 +678,19 @@ def process_ticks(root_pid):
 
 def idle_cpu(browser, tab_factory, base, seconds=10):
     """CPU while the game waits for a key: the tab's main thread (DevTools TaskDuration) and the
-    whole browser (every process, from /proc), beside two peers measured the same way in the same
-    run: an empty tab, and a page that only wakes 60 times a second (the least a game waiting
-    in idle steps a frame can cost)."""
+    whole browser (every process, from /proc), beside three peers measured the same way in the
+    same run: an empty tab, a page that only wakes 60 times a second (the least a game waiting
+    in idle steps a frame can cost), and one that also changes a block of its canvas each time
+    (the least a screen that moves every frame can cost)."""
     hz = os.sysconf('SC_CLK_TCK')
     timer = 'data:text/html,<script>(function t() { setTimeout(t, 16); })()</script>'
+    canvas = ('data:text/html,<canvas id=c width=640 height=480></canvas><script>'
+              "const c = document.getElementById('c').getContext('2d', {alpha: false, "
+              'desynchronized: true}), d = new ImageData(32, 32); let n = 0;'
+              '(function t() { d.data.fill(n++ & 255); c.putImageData(d, 0, 0); setTimeout(t, 16); })()'
+              '</script>')
     for where, url, keys in (('an empty tab', 'about:blank', 0), ('a bare 60 Hz timer', timer, 0),
+                             ('a 32 x 32 block of a canvas put at 60 Hz', canvas, 0),
                              ('"Prepare yourself"', f'{base}?seed=1', 0),
                              ('the title, its border running', f'{base}?seed=1', 1),
                              ('the board', f'{base}?quick=1&seed=1', 0)):
