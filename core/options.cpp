@@ -1,5 +1,6 @@
 #include "core/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +49,18 @@ bool good_name(const std::string& v) {
   for (char c : v)
     if (c < 32 || c > 126) return false;
   return true;
+}
+
+// A player's name online, as the server takes one: 1 to 16 printable characters.
+bool good_online_name(const std::string& v) {
+  if (v.empty() || v.size() > 16) return false;
+  for (char c : v)
+    if (c < 32 || c > 126 || c == '=') return false;
+  return true;
+}
+
+bool is_room_code(const std::string& v) {
+  return v.size() == 6 && std::all_of(v.begin(), v.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 // 64 bits wide: a seed's range does not fit a long where a long has 32 bits (the browser).
@@ -170,6 +183,10 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
     } else if (a == "--name") {
       if (!value(v)) return false;
       const size_t eq = v.find('=');
+      if (eq == std::string::npos && good_online_name(v)) {
+        o.online_name = v;  // a player's own name online: checked against --host/--join below
+        continue;
+      }
       if (eq == std::string::npos || !parse_int(v.substr(0, eq), 1, 4, n) ||
           !good_name(v.substr(eq + 1))) {
         error = "--name needs SEAT=NAME with seats 1..4 and 1 to 8 letters, not '" + shown_text(v) + "'";
@@ -287,6 +304,21 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       o.headless = true;
     } else if (a == "--referee") {
       o.referee = true;
+    } else if (a == "--host") {
+      o.host = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-' && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) {
+        v = argv[++i];
+        if (!parse_int(v, 1, 65535, n)) {
+          error = "--host takes a port 1..65535, not '" + shown_text(v) + "'";
+          return false;
+        }
+        o.host_port = int(n);
+      }
+    } else if (a == "--join") {
+      if (!value(o.join)) return false;
+      if (i + 1 < argc && is_room_code(argv[i + 1])) o.join_code = argv[++i];
+    } else if (a == "--server") {
+      if (!value(o.server)) return false;
     } else if (a == "--script") {
       if (!value(o.script)) return false;
     } else if (a == "--out") {
@@ -318,6 +350,44 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
   if (o.referee && (o.headless || !o.replay.empty() || o.resume || !o.arena.empty() ||
                     !o.record.empty() || !recorded_options(o).empty() || !o.game_args.empty())) {
     error = "--referee takes its game from its input: only --data-dir goes with it";
+    return false;
+  }
+  if (!o.server.empty() && o.server.rfind("ws://", 0) != 0 && o.server.rfind("wss://", 0) != 0) {
+    error = "--server needs ws://HOST:PORT/, not '" + shown_text(o.server) + "'";
+    return false;
+  }
+  if (!o.server.empty() && !o.join.empty() && o.join_code.empty() && is_room_code(o.join)) {
+    o.join_code = o.join;  // --server URL --join CODE
+    o.join.clear();
+  }
+  const bool online = o.host || !o.join.empty() || !o.join_code.empty();
+  if (!o.online_name.empty() && !online) {
+    error = "--name needs SEAT=NAME with seats 1..4 and 1 to 8 letters (a bare NAME goes with "
+            "--host or --join), not '" + shown_text(o.online_name) + "'";
+    return false;
+  }
+  if (o.host && (!o.join.empty() || !o.join_code.empty())) {
+    error = "--host and --join go one at a time";
+    return false;
+  }
+  if (!o.server.empty() && !online) {
+    error = "--server goes with --host or --join";
+    return false;
+  }
+  if (!o.server.empty() && !o.join.empty()) {
+    error = "with --server, --join takes the room's code (six letters), not '" + shown_text(o.join) + "'";
+    return false;
+  }
+  if (!o.server.empty() && o.host_port) {
+    error = "--host PORT starts a server here: not with --server";
+    return false;
+  }
+  if (online && (!o.replay.empty() || o.resume || !o.arena.empty() || o.referee)) {
+    error = "an online game goes without --replay, --resume, --arena and --referee";
+    return false;
+  }
+  if (online && !o.host && !recorded_options(o).empty()) {
+    error = "--join takes the game's options from its host";
     return false;
   }
   if (o.headless && !o.replay.empty() && !o.script.empty()) {
@@ -498,6 +568,13 @@ const char* usage_text() {
          "                    --headless --out DIR\n"
          "  --resume [FILE]   go on with the saved game, or with FILE's last turn\n"
          "  --no-check        replay without comparing the recording's state hashes\n"
+         "  --host [PORT]     host an online game for others to join (port 7830 unless\n"
+         "                    given); the set-up screen is the host's\n"
+         "  --join HOST[:PORT] [CODE]\n"
+         "                    join an online game\n"
+         "  --server URL      play through a separate vonde-server (ws://HOST:PORT/):\n"
+         "                    --host makes a room there, --join CODE finds it\n"
+         "  --name NAME       your name in an online game (1 to 16 characters)\n"
          "  --referee         check an online room's game from standard input (the server\n"
          "                    starts it; see docs/online.md)\n";
 }

@@ -29,6 +29,8 @@ struct KeyBinding {
   bool operator==(const KeyBinding&) const = default;
 };
 
+constexpr int ONLINE_PORT = 7830;  // where --host listens and --join looks without a port
+
 struct LaunchOptions {
   bool help = false;
   bool version = false;
@@ -52,6 +54,13 @@ struct LaunchOptions {
   bool scale_given = false, mouse_given = false;  // --scale, --mouse, either way
   bool headless = false;
   bool referee = false;       // --referee: an online room's game, checked batch by batch (stdin)
+  bool host = false;          // --host [PORT]: a room for others to join
+  int host_port = 0;          // 0: ONLINE_PORT
+  std::string join;           // --join HOST[:PORT] [CODE] (with --server: --join CODE)
+  std::string join_code;
+  std::string server;         // --server URL: a separate vonde-server
+  std::string online_name;    // --name NAME: the player's name in an online game
+  bool online = false;        // this run plays an online game (set by the program, never given)
   std::string script, out;    // the headless runner's script and output folder
   std::string record;         // --record FILE
   std::string replay;         // --replay FILE

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 
 namespace vonde {
 
@@ -39,6 +40,12 @@ class Backend {
   // changes, never what happens at each step.
   virtual void set_hurry(bool hurry) { (void)hurry; }
   virtual bool console_can_answer() { return true; }  // keys can come while no window is open
+  // A line that is not the game's (who an online game waits for), laid over the panel for a
+  // moment without touching the game's screen; shown again to keep it.
+  virtual void notice(const std::string& heading, const std::string& text) {
+    (void)heading;
+    (void)text;
+  }
 };
 
 void set_backend(std::unique_ptr<Backend> backend);

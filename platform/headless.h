@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -32,6 +33,9 @@ class HeadlessBackend : public Backend {
   void set_hurry(bool h) override { hurried = h; }
   InputSource* person() override { return person_source; }
   bool console_can_answer() override { return console_answers; }
+  void notice(const std::string& heading, const std::string& text) override {
+    notice_text = heading + " " + text;
+  }
 
   uint64_t clock = 0;
   int graphics_result = 0;  // set to an error code to make the graphics start fail
@@ -44,6 +48,7 @@ class HeadlessBackend : public Backend {
   std::vector<Tone> tones;             // every change of the speaker
   std::function<void()> on_idle;       // the runner delivers its events here
   uint64_t idle_steps = 0;
+  std::string notice_text;  // the last notice shown
 };
 
 // Installs a fresh headless back end and returns it.

@@ -85,6 +85,7 @@ WindowKey window_key(const SDL_Keysym& k, int& digit) {
 }
 
 constexpr int64_t NOTICE_US = 4000000;  // how long the panel shows where a screenshot went
+constexpr int64_t LASTING_NOTICE_US = 500000;  // a notice shown again while it holds
 
 // vonde-YYYYMMDD-HHMMSS.png in the screenshot folder; a second one within the same second
 // gets a number rather than replacing the first.
@@ -203,6 +204,9 @@ class WindowBackend : public Backend, public InputSource {
   void set_hurry(bool hurry) override { hurry_ = hurry; }
   void feed(InputSink& sink) override;
   bool console_can_answer() override { return !stdin_ended_ && isatty(STDIN_FILENO); }
+  void notice(const std::string& heading, const std::string& text) override {
+    notice_.show(heading, text, now_us() + LASTING_NOTICE_US);
+  }
 
  private:
   int64_t now_us() const {

@@ -282,8 +282,10 @@ void game_entry(int argc, char** argv) {
   // the players do (at once, or where a resumed game is handed over).
   std::optional<ScopedLiveInputSource> in_front;
   if (std::any_of(seats, seats + players, [](Seat p) { return p != Seat::PERSON; })) {
+    // Online, the source in charge stands for the person: it is heard in the computer's turns
+    // too, to pass on what goes on elsewhere meanwhile.
     computer.emplace(game_seed(), o.unwatched ? ai::Pace::UNWATCHED : o.fast ? ai::Pace::FAST : ai::Pace::NORMAL, live_input_source(),
-                     backend().person());
+                     o.online ? live_input_source() : backend().person());
     in_front.emplace(&*computer);
   }
   s->logo();

@@ -9,6 +9,7 @@
 
 #include "program/arena.h"
 #include "program/entry.h"
+#include "program/online.h"
 #include "program/referee.h"
 #include "program/settings.h"
 #include "core/game_state.h"
@@ -239,6 +240,27 @@ int main(int argc, char** argv) {
   }
 
   if (cmd.referee) return run_referee(std::cin, std::cout, cmd);
+  if (cmd.host || !cmd.join.empty() || !cmd.join_code.empty()) {
+    // An online game is the room's: of the settings only how it is shown, and none written.
+    if (cmd.headless) return run_headless({cmd.script, cmd.out}, [&] { play_online(cmd, false); });
+    const LaunchOptions all = with_settings(cmd, open_settings(cmd, true), true);
+    LaunchOptions shown = cmd;
+    shown.high_contrast = all.high_contrast;
+    auto window = make_window_backend({cmd.fit, !cmd.free_mouse, all.fullscreen});
+    if (!window) {
+      std::fprintf(stderr, "vonde: no window back end\n");
+      return 1;
+    }
+    set_backend(std::move(window));
+    int status = 0;
+    try {
+      play_online(shown, true);
+    } catch (const ProgramExit& e) {
+      status = e.status;
+    }
+    set_backend(nullptr);
+    return status;
+  }
   if (cmd.headless) return run_headless({cmd.script, cmd.out}, [&] {
       Settings settings = open_settings(cmd, false);
       play_games(cmd, false, settings);

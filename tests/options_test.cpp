@@ -20,6 +20,37 @@ bool parse(std::vector<std::string> args, LaunchOptions& o, std::string& error) 
   return parse_launch_options(int(argv.size()), argv.data(), o, error);
 }
 
+// The online options: where to play, the room, the player's own name.
+TEST(Options, OnlineCommandLines) {
+  const struct {
+    std::vector<std::string> args;
+    bool host;
+    int port;
+    std::string join, code, server, name;
+    std::vector<std::string> game_args;
+  } cases[] = {
+      {{"--host"}, true, 0, "", "", "", "", {}},
+      {{"--host", "7001", "--name", "Ann", "Tarsel"}, true, 7001, "", "", "", "Ann", {"Tarsel"}},
+      {{"--join", "127.0.0.1:7000", "ABCDEF", "--name", "Bo B"}, false, 0, "127.0.0.1:7000", "ABCDEF", "", "Bo B", {}},
+      {{"--join", "box"}, false, 0, "box", "", "", "", {}},
+      {{"--server", "ws://h:1/", "--join", "QWERTY"}, false, 0, "", "QWERTY", "ws://h:1/", "", {}},
+      {{"--server", "ws://h:1/", "--host", "--name", "1=Ann"}, true, 0, "", "", "ws://h:1/", "", {}},
+  };
+  for (const auto& c : cases) {
+    LaunchOptions o;
+    std::string error, line;
+    for (const std::string& a : c.args) line += a + " ";
+    ASSERT_TRUE(parse(c.args, o, error)) << line << ": " << error;
+    EXPECT_EQ(o.host, c.host) << line;
+    EXPECT_EQ(o.host_port, c.port) << line;
+    EXPECT_EQ(o.join, c.join) << line;
+    EXPECT_EQ(o.join_code, c.code) << line;
+    EXPECT_EQ(o.server, c.server) << line;
+    EXPECT_EQ(o.online_name, c.name) << line;
+    EXPECT_EQ(o.game_args, c.game_args) << line;
+  }
+}
+
 TEST(Options, GoodCommandLines) {
   struct Case {
     std::vector<std::string> args;
@@ -113,6 +144,15 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {"--arena", "novice,adept", "--games", "0"},
       {"--arena", "novice,adept", "--games", "3", "--headless", "--script", "s", "--out", "o"},
       {"--jobs", "0"},
+      {"--host", "--join", "a:1"},
+      {"--host", "0"},
+      {"--server", "http://a:1/", "--host"},
+      {"--server", "ws://a:1/"},
+      {"--server", "ws://a:1/", "--join", "a:1"},
+      {"--server", "ws://a:1/", "--host", "7000"},
+      {"--join", "a:1", "--quick"},
+      {"--join", "a:1", "--replay", "r.rec"},
+      {"--join", "a:1", "--name", "Seventeen-letters"},
       {"--referee", "--quick"},
       {"--referee", "Ann"},
       {"--referee", "--replay", "r.rec"},

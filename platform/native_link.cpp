@@ -1,0 +1,235 @@
+// The native program's link to the online server: a WebSocket client (Boost.Beast) whose
+// connecting, reading and writing run on a thread of its own, so that the game never waits for
+// the network. Messages cross between the threads in two queues.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "net/message.h"
+#include "platform/net_link.h"
+#include "platform/user_folders.h"
+
+namespace vonde {
+
+namespace {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+class NativeLink : public NetLink {
+ public:
+  NativeLink(const std::string& host, const std::string& port) : resolver_(ioc_), ws_(ioc_) {
+    ws_.read_message_max(net::MAX_SERVER_MESSAGE_BYTES);
+    host_ = host + ":" + port;
+    resolver_.async_resolve(host, port, [this](beast::error_code ec, tcp::resolver::results_type r) {
+      if (ec) return fail(ec);
+      beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(10));
+      beast::get_lowest_layer(ws_).async_connect(r, [this](beast::error_code ec, const tcp::endpoint&) {
+        if (ec) return fail(ec);
+        beast::get_lowest_layer(ws_).expires_never();
+        // Pings while idle: a server that is gone is noticed within the idle time.
+        ws_.set_option(websocket::stream_base::timeout{std::chrono::seconds(10),
+                                                       std::chrono::seconds(20), true});
+        ws_.async_handshake(host_, "/", [this](beast::error_code ec) {
+          if (ec) return fail(ec);
+          ws_.text(true);
+          connected_ = true;
+          read();
+          write();
+        });
+      });
+    });
+    thread_ = std::thread([this] {
+      ioc_.run();
+      std::lock_guard<std::mutex> l(m_);
+      done_ = true;
+      done_cv_.notify_all();
+    });
+  }
+
+  ~NativeLink() override {
+    // What is queued goes first, then the close; a link not yet open just stops.
+    asio::post(ioc_, [this] {
+      closing_ = true;
+      if (connected_ && open_) return write();
+      beast::error_code ignored;
+      beast::get_lowest_layer(ws_).socket().close(ignored);
+      resolver_.cancel();
+    });
+    std::unique_lock<std::mutex> l(m_);
+    if (!done_cv_.wait_for(l, std::chrono::seconds(2), [this] { return done_; })) ioc_.stop();
+    l.unlock();
+    thread_.join();
+  }
+
+  void send(const std::string& text) override {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      out_.push_back(text);
+    }
+    asio::post(ioc_, [this] { write(); });
+  }
+
+  bool receive(std::string& text) override {
+    std::lock_guard<std::mutex> l(m_);
+    if (in_.empty()) return false;
+    text = std::move(in_.front());
+    in_.pop_front();
+    return true;
+  }
+
+  bool is_open() const override { return open_; }
+
+  std::string why_closed() const override {
+    std::lock_guard<std::mutex> l(m_);
+    return why_;
+  }
+
+ private:
+  void fail(beast::error_code ec) {
+    std::lock_guard<std::mutex> l(m_);
+    if (!open_) return;
+    const std::string reason = connected_ ? std::string(ws_.reason().reason.data(), ws_.reason().reason.size()) : std::string();
+    why_ = !reason.empty() ? reason : ec == websocket::error::closed ? "closed by the server" : ec.message();
+    open_ = false;
+  }
+
+  void read() {
+    ws_.async_read(buffer_, [this](beast::error_code ec, size_t) {
+      if (ec) return fail(ec);
+      {
+        std::lock_guard<std::mutex> l(m_);
+        in_.push_back(beast::buffers_to_string(buffer_.data()));
+      }
+      buffer_.consume(buffer_.size());
+      read();
+    });
+  }
+
+  // One write at a time, in order; the queue's front stays where it is until written.
+  void write() {
+    if (!connected_ || writing_ || !open_) return;
+    const std::string* next = nullptr;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      if (out_.empty() && closing_) {
+        writing_ = true;
+        ws_.async_close(websocket::close_code::normal, [](beast::error_code) {});
+      }
+      if (out_.empty()) return;
+      next = &out_.front();
+    }
+    writing_ = true;
+    ws_.async_write(asio::buffer(*next), [this](beast::error_code ec, size_t) {
+      writing_ = false;
+      if (ec) return fail(ec);
+      {
+        std::lock_guard<std::mutex> l(m_);
+        out_.pop_front();
+      }
+      write();
+    });
+  }
+
+  asio::io_context ioc_;
+  tcp::resolver resolver_;
+  websocket::stream<beast::tcp_stream> ws_;
+  beast::flat_buffer buffer_;
+  std::string host_;
+  std::thread thread_;
+  mutable std::mutex m_;
+  std::condition_variable done_cv_;
+  bool done_ = false;
+  std::deque<std::string> in_, out_;
+  std::string why_;
+  std::atomic<bool> open_{true};
+  bool connected_ = false, writing_ = false, closing_ = false;  // the link's thread alone
+};
+
+// The folder of the kept seats, made when missing: readable by its owner alone.
+std::string seats_folder() {
+  const std::string home = data_home();
+  if (home.empty()) return "";
+  const std::string dir = home + "/vonde/seats";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+  return std::filesystem::is_directory(dir, ec) ? dir : "";
+}
+
+// One file a room, its name the room's bytes in hex: no room can name a path of its own.
+std::string seat_file(const std::string& room) {
+  const std::string dir = seats_folder();
+  if (dir.empty()) return "";
+  static const char hex[] = "0123456789abcdef";
+  std::string name;
+  for (unsigned char c : room.substr(0, 100)) name += {hex[c >> 4], hex[c & 15]};
+  return dir + "/" + name;
+}
+
+}  // namespace
+
+std::unique_ptr<NetLink> open_link(const std::string& url, std::string& error) {
+  std::string rest;
+  if (url.rfind("ws://", 0) == 0) {
+    rest = url.substr(5);
+  } else {
+    error = url.rfind("wss://", 0) == 0 ? "this program connects with ws:// only (wss:// through a local proxy)"
+                                        : "a server is ws://HOST:PORT/";
+    return nullptr;
+  }
+  rest = rest.substr(0, rest.find('/'));
+  std::string host = rest, port = "80";
+  const size_t colon = rest.rfind(':');
+  if (colon != std::string::npos && rest.find(']', colon) == std::string::npos) {
+    host = rest.substr(0, colon);
+    port = rest.substr(colon + 1);
+  }
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  const bool port_ok = !port.empty() && port.size() <= 5 &&
+                       port.find_first_not_of("0123456789") == std::string::npos && std::stoi(port) > 0 &&
+                       std::stoi(port) < 65536;
+  if (host.empty() || !port_ok) {
+    error = "a server is ws://HOST:PORT/ with a port 1..65535";
+    return nullptr;
+  }
+  return std::make_unique<NativeLink>(host, port);
+}
+
+bool kept_seat(const std::string& room, KeptSeat& out) {
+  const std::string file = seat_file(room);
+  if (file.empty()) return false;
+  std::ifstream in(file);
+  KeptSeat s;
+  if (!(in >> s.seat >> s.secret) || s.seat < 1 || s.seat > net::MAX_SEATS || !net::valid_secret(s.secret))
+    return false;
+  out = s;
+  return true;
+}
+
+void keep_seat(const std::string& room, const KeptSeat& s) {
+  const std::string file = seat_file(room);
+  if (file.empty()) return;
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const std::string text = std::to_string(s.seat) + " " + s.secret + "\n";
+  const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+  ::close(fd);
+  if (!written) ::unlink(file.c_str());
+}
+
+}  // namespace vonde

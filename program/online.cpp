@@ -1,0 +1,367 @@
+#include "program/online.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+#include "core/random.h"
+#include "core/seats.h"
+#include "program/entry.h"
+#include "platform/backend.h"
+#include "platform/recording.h"
+#include "platform/session.h"
+#include "platform/shown_text.h"
+#include "platform/system.h"
+
+namespace vonde {
+
+namespace {
+
+// A machine that has heard nothing it waits for in this long gives up (the server and the
+// other players are gone for good).
+constexpr uint64_t GIVE_UP_MS = 60000;
+constexpr uint64_t RECONNECT_EVERY_MS = 1000;
+
+uint64_t wall_ms() {
+  using namespace std::chrono;
+  return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+[[noreturn]] void fail(const std::string& why) {
+  std::fprintf(stderr, "vonde: %s\n", why.c_str());
+  program_exit(1);
+}
+
+std::string without_newline(std::string s) {
+  if (!s.empty() && s.back() == '\n') s.pop_back();
+  return s;
+}
+
+// Waits for the first message of one of the types `wanted` accepts; a refusal or a closed link
+// ends the program with its reason.
+template <typename Wanted>
+Wanted await(NetLink& link, const char* what) {
+  const uint64_t until = wall_ms() + 15000;
+  for (;;) {
+    std::string text;
+    while (link.receive(text)) {
+      net::Decoded d = net::decode(text, net::MAX_SERVER_MESSAGE_BYTES);
+      if (d.fault != net::Fault::NONE) fail(std::string("the server sent a message this program cannot read (") +
+                                            net::fault_text(d.fault) + ")");
+      if (auto* r = std::get_if<net::Refused>(&d.message)) fail("the server refused: " + shown_text(r->why, 200));
+      if (auto* w = std::get_if<Wanted>(&d.message)) return std::move(*w);
+    }
+    if (!link.is_open()) fail(std::string("no ") + what + " from the server: " + shown_text(link.why_closed(), 200));
+    if (wall_ms() > until) fail(std::string("no ") + what + " from the server within 15 s");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace
+
+OnlineSource::OnlineSource(std::unique_ptr<NetLink> link, OnlinePlace place, InputSource* person,
+                           const std::vector<std::string>& known, uint64_t known_upto, bool window)
+    : link_(std::move(link)), place_(std::move(place)), person_(person), window_(window) {
+  take_lines(known, known_upto);
+  catch_up_until_ = horizon_;
+  tap_ = add_input_tap([this](uint64_t, const InputEvent& e) {
+    if (taking_ && e.kind != InputEvent::QUIT) taken_.push_back(e);
+  });
+}
+
+OnlineSource::~OnlineSource() {
+  remove_input_tap(tap_);
+  if (hurried_ && has_backend()) {
+    backend().set_hurry(false);
+    backend().set_pace(1, true);
+  }
+}
+
+std::string OnlineSource::name_of(int seat) const {
+  for (const net::SeatInfo& s : place_.seats)
+    if (s.seat == seat && !s.name.empty()) return s.name;
+  return "seat " + std::to_string(seat);
+}
+
+void OnlineSource::take_lines(const std::vector<std::string>& lines, uint64_t upto) {
+  for (const std::string& text : lines) {
+    RecordedLine l;
+    std::string why;
+    if (!parse_line(text, l, why)) fail("the server's recording: " + shown_text(why, 200));
+    if (l.step <= horizon_) continue;  // already known
+    if (l.kind == RecordedLine::EVENT) known_.push_back(l);
+    upto = std::max(upto, l.step);
+  }
+  horizon_ = std::max(horizon_, upto);
+}
+
+void OnlineSource::handle(const net::Message& m) {
+  if (auto* b = std::get_if<net::Batch>(&m)) {
+    // The server relays a room's batches in order: their events lie after what is known.
+    if (b->seat != place_.seat) take_lines(b->events, b->upto);
+  } else if (auto* s = std::get_if<net::Seats>(&m)) {
+    place_.seats = s->seats;
+  } else if (auto* j = std::get_if<net::Joined>(&m)) {
+    // Back after a drop: whatever the room took meanwhile.
+    place_.seats = j->seats;
+    take_lines(j->lines, 0);
+    uint64_t server_has = 0;
+    for (const std::string& l : j->lines) {
+      RecordedLine r;
+      std::string why;
+      if (parse_line(l, r, why)) server_has = std::max(server_has, r.step);
+    }
+    // Batches of ours the server never wrote (it went down meanwhile) go again.
+    for (const net::Batch& b : sent_)
+      if (b.upto > server_has) link_->send(net::encode(b));
+  } else if (auto* d = std::get_if<net::Desync>(&m)) {
+    fail("this game is out of step with the server's at round " + std::to_string(d->round) +
+         " (its hash " + shown_text(d->expected, 40) + "): start again with the same command to catch up");
+  } else if (auto* r = std::get_if<net::Refused>(&m)) {
+    std::fprintf(stderr, "vonde: the server refused: %s\n", shown_text(r->why, 200).c_str());
+  }
+}
+
+void OnlineSource::pump() {
+  std::string text;
+  while (link_ && link_->receive(text)) {
+    net::Decoded d = net::decode(text, net::MAX_SERVER_MESSAGE_BYTES);
+    if (d.fault == net::Fault::NONE) handle(d.message);
+  }
+  if (link_ && !link_->is_open()) reconnect();
+}
+
+void OnlineSource::reconnect() {
+  const uint64_t now = wall_ms();
+  if (now - last_try_ms_ < RECONNECT_EVERY_MS) return;
+  last_try_ms_ = now;
+  std::string error;
+  std::unique_ptr<NetLink> again = open_link(place_.url, error);
+  if (!again) return;
+  net::Rejoin r;
+  r.code = place_.code;
+  r.seat = place_.seat;
+  r.secret = place_.secret;
+  again->send(net::encode(r));
+  link_ = std::move(again);
+}
+
+void OnlineSource::drop_person(InputSink& sink) {
+  if (!person_) return;
+  struct Quits : InputSink {
+    InputSink& out;
+    explicit Quits(InputSink& o) : out(o) {}
+    void take(const InputEvent& e) override {
+      if (e.kind == InputEvent::QUIT) out.take(e);  // the window closed: this machine leaves
+    }
+  } quits(sink);
+  person_->feed(quits);
+}
+
+void OnlineSource::send_batch(uint64_t upto) {
+  net::Batch b;
+  b.seat = place_.seat;
+  b.upto = upto;
+  b.events = std::move(pending_);
+  pending_.clear();
+  link_->send(net::encode(b));
+  sent_.push_back(std::move(b));
+  sent_upto_ = upto;
+}
+
+void OnlineSource::live(InputSink& sink, uint64_t n) {
+  in_charge_ = true;
+  taken_.clear();
+  if (person_) {
+    taking_ = true;
+    person_->feed(sink);
+    taking_ = false;
+  }
+  // As the recording writes them: a step's pointer once, where it ended, after the rest.
+  const InputEvent* move = nullptr;
+  for (const InputEvent& e : taken_) {
+    if (e.kind == InputEvent::MOVE) {
+      move = &e;
+      continue;
+    }
+    RecordedLine l;
+    l.step = n;
+    l.event = e;
+    pending_.push_back(without_newline(line_text(l)));
+  }
+  if (move) {
+    RecordedLine l;
+    l.step = n;
+    l.event = *move;
+    pending_.push_back(without_newline(line_text(l)));
+  }
+  horizon_ = std::max(horizon_, n);
+  if (!pending_.empty() || n >= sent_upto_ + BATCH_EVERY_STEPS) send_batch(n);
+}
+
+void OnlineSource::wait_for(int seat, uint64_t n, InputSink& sink) {
+  const uint64_t since = wall_ms();
+  while (horizon_ < n) {
+    pump();
+    drop_person(sink);
+    std::string state = "here";
+    for (const net::SeatInfo& s : place_.seats)
+      if (s.seat == seat) state = s.state;
+    if (state == "gone" || (link_ && !link_->is_open()))
+      backend().notice(name_of(seat) + " has gone;", "waiting (code " + place_.code + ")");
+    else
+      backend().notice("Waiting for", name_of(seat));
+    if (wall_ms() - since > GIVE_UP_MS)
+      fail("nothing from the server for " + std::to_string(GIVE_UP_MS / 1000) + " s: " +
+           (link_ && !link_->is_open() ? shown_text(link_->why_closed(), 200) : name_of(seat) + " is gone"));
+    if (horizon_ >= n) break;
+    if (window_)
+      backend().idle();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+void OnlineSource::feed(InputSink& sink) {
+  pump();
+  const uint64_t n = idle_steps();
+  const bool catching_up = n <= catch_up_until_;
+  if (catching_up != hurried_) {
+    // A newcomer goes over the game so far at full speed, unseen.
+    hurried_ = catching_up;
+    backend().set_hurry(catching_up);
+    backend().set_pace(catching_up ? 0 : 1, !catching_up);
+  }
+  const int seat = listening_seat();
+  if (in_charge_ && seat != place_.seat) {
+    // This seat's charge ended at the step before: the others may run on from there.
+    in_charge_ = false;
+    if (sent_upto_ < n - 1 || !pending_.empty()) send_batch(n - 1);
+  }
+  // This seat's own steps are played here, but those the room's recording already held.
+  if (seat == place_.seat && n > catch_up_until_) return live(sink, n);
+  if (seat != 0 && horizon_ < n) wait_for(seat, n, sink);
+  // The settled events of this step; at a computer's step its own, which it gives itself.
+  while (next_ < known_.size() && known_[next_].step <= n) {
+    const RecordedLine& l = known_[next_++];
+    if (l.step == n && seat != 0) sink.take(l.event);
+  }
+  drop_person(sink);
+}
+
+void OnlineSource::recorded(const std::string& line) {
+  RecordedLine l;
+  std::string why;
+  if (!parse_line(line, l, why) || l.kind != RecordedLine::ROUND || !link_) return;
+  net::Hash h;
+  h.round = l.number;
+  h.hash = hash_text(l.hash);
+  link_->send(net::encode(h));
+}
+
+void OnlineSource::finish() {
+  if (in_charge_ && (!pending_.empty() || sent_upto_ < idle_steps())) send_batch(idle_steps());
+}
+
+void play_online(const LaunchOptions& cmd, bool window) {
+  const std::string name = cmd.online_name.empty() ? "Player" : cmd.online_name;
+  OnlinePlace place;
+  std::string error;
+  std::string where;  // the room as the kept seats know it
+  if (!cmd.server.empty()) {
+    place.url = cmd.server;
+    if (place.url.back() != '/') place.url += '/';
+  } else if (cmd.host) {
+    fail("--host needs --server URL in this build (the in-process server is not part of it yet)");
+  } else {
+    std::string host = cmd.join;
+    if (host.find(':') == std::string::npos || host.back() == ']') host += ":" + std::to_string(ONLINE_PORT);
+    place.url = "ws://" + host + "/";
+  }
+  std::unique_ptr<NetLink> link = open_link(place.url, error);
+  if (!link) fail(error);
+
+  RecordingHeader header;
+  std::vector<std::string> lines;
+  LaunchOptions o;
+  if (cmd.host) {
+    o = cmd;
+    header.version = VONDE_VERSION;
+    header.seed = cmd.seed ? *cmd.seed : uint32_t(time_of_day_seconds());
+    header.options = recorded_options(o);
+    header.args = o.game_args;
+    net::Create c;
+    c.name = name;
+    c.header = header_text(header);
+    link->send(net::encode(c));
+    net::Room r = await<net::Room>(*link, "room");
+    place.code = r.code;
+    place.seat = r.seat;
+    place.secret = r.secret;
+    keep_seat(place.url + place.code, {place.seat, place.secret});
+    std::printf("vonde: room %s at %s: others join with  vonde --server %s --join %s\n", place.code.c_str(),
+                place.url.c_str(), place.url.c_str(), place.code.c_str());
+    std::fflush(stdout);
+  } else {
+    place.code = cmd.join_code;
+    KeptSeat kept;
+    if (!place.code.empty() && kept_seat(place.url + place.code, kept)) {
+      net::Rejoin r;
+      r.code = place.code;
+      r.seat = kept.seat;
+      r.secret = kept.secret;
+      link->send(net::encode(r));
+    } else {
+      net::Join j;
+      j.code = place.code;
+      j.name = name;
+      link->send(net::encode(j));
+    }
+    net::Joined j = await<net::Joined>(*link, "seat");
+    place.code = j.code;
+    place.seat = j.seat;
+    place.secret = j.secret;
+    place.seats = j.seats;
+    keep_seat(place.url + place.code, {place.seat, place.secret});
+    Recording r;
+    std::istringstream in(j.header + (j.header.find("\nevents") == std::string::npos ? "events\n" : ""));
+    if (!parse_recording(in, "the room's header", r, error)) fail(error);
+    header = r.header;
+    lines = j.lines;
+    if (!recording_launch(header.options, header.args, cmd, o, error)) fail("the room's game: " + error);
+  }
+  o.high_contrast = cmd.high_contrast;
+  program_exit(play_online_game(std::move(link), place, header, lines, o, window));
+}
+
+int play_online_game(std::unique_ptr<NetLink> link, const OnlinePlace& place,
+                     const RecordingHeader& header, const std::vector<std::string>& lines,
+                     const LaunchOptions& options, bool window) {
+  LaunchOptions o = options;
+  o.online = true;
+  o.play_again = false;
+  launch_options() = o;
+  force_seed(header.seed);
+  OnlineSource source(std::move(link), place, input_source(), lines, 0, window);
+  SessionSetup setup;
+  setup.header = header;
+  setup.record_file = options.record;
+  setup.on_line = [&source](const std::string& l) { source.recorded(l); };
+  std::string error;
+  if (!start_session(std::move(setup), error)) {
+    std::fprintf(stderr, "vonde: %s\n", error.c_str());
+    return 2;
+  }
+  ScopedInputSource in_charge(&source);
+  try {
+    game_entry(o.game_args);
+  } catch (const ProgramExit& e) {
+    source.finish();
+    return finish_session(e.status);
+  }
+  return 0;
+}
+
+}  // namespace vonde

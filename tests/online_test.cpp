@@ -1,0 +1,182 @@
+// The online input source over a link held in memory: a recorded two-player game played by the
+// second seat's machine, the first seat's events coming as the server would relay them.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "recorded_batches.h"
+#include "net/message.h"
+#include "program/online.h"
+
+namespace vonde {
+namespace {
+
+using namespace test;
+
+// What the server would say, handed out as the game polls; what the machine sends, kept.
+class MemoryLink : public NetLink {
+ public:
+  std::deque<std::string>* inbox = nullptr;
+  std::vector<net::Message>* sent = nullptr;
+  std::function<void()> on_poll;  // may move messages into the inbox
+  void send(const std::string& text) override {
+    net::Decoded d = net::decode(text);
+    ASSERT_EQ(d.fault, net::Fault::NONE) << text;
+    sent->push_back(d.message);
+  }
+  bool receive(std::string& text) override {
+    if (on_poll) on_poll();
+    if (inbox->empty()) return false;
+    text = inbox->front();
+    inbox->pop_front();
+    return true;
+  }
+  bool is_open() const override { return true; }
+  std::string why_closed() const override { return ""; }
+};
+
+// The person at the second machine: the recording's events at the steps the game listens to
+// seat `seat`.
+class RecordedPerson : public InputSource {
+ public:
+  RecordedPerson(const Recording& r, const std::vector<int>& seat_at, int seat)
+      : r_(r), seat_at_(seat_at), seat_(seat) {}
+  void feed(InputSink& sink) override {
+    const uint64_t n = idle_steps();
+    // Out of its seat's steps the person keeps pressing Q (quit), which must change nothing.
+    if (n > seat_at_.size() || seat_at_[n - 1] != seat_) return sink.take(InputEvent::key('Q'));
+    for (const RecordedLine& l : r_.lines)
+      if (l.kind == RecordedLine::EVENT && l.step == n) sink.take(l.event);
+  }
+
+ private:
+  const Recording& r_;
+  const std::vector<int>& seat_at_;
+  int seat_;
+};
+
+std::string batch_text(const Batch& b) {
+  net::Batch m;
+  m.seat = b.seat;
+  m.upto = b.upto;
+  for (const std::string& l : b.lines) m.events.push_back(l.substr(0, l.size() - 1));
+  return net::encode(m);
+}
+
+struct Played {
+  int status = -1;
+  uint64_t hash = 0;
+  std::vector<net::Message> sent;
+  std::vector<net::Batch> batches;  // what the machine sent
+  std::vector<net::Hash> hashes;
+  std::vector<std::string> notices;
+};
+
+// Plays `r` as seat 2: the lines before `caught_up` as the room's recording so far, then seat
+// 1's batches, released `every` polls one at a time.
+Played play_as_seat_two(const Recording& r, size_t caught_up, int every, const std::string& state) {
+  const std::vector<int> seat_at = seats_by_step(r);
+  const std::vector<Batch> all = batches_of(r, seat_at);
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < caught_up; ++i) lines.push_back(line_text(r.lines[i]).substr(0, line_text(r.lines[i]).size() - 1));
+  const uint64_t known = caught_up ? r.lines[caught_up - 1].step : 0;
+  // Seat 1's batches, each once the game has come to its steps (the server cannot relay one
+  // sooner: seat 1 plays it after seat 2's turn before).
+  std::deque<const Batch*> later;
+  for (const Batch& b : all)
+    if (b.seat == 1 && b.upto > known) later.push_back(&b);
+
+  reset_game();
+  HeadlessBackend& hb = use_headless();
+  Played p;
+  std::deque<std::string> inbox;
+  auto link = std::make_unique<MemoryLink>();
+  link->inbox = &inbox;
+  link->sent = &p.sent;
+  int polls = 0;
+  link->on_poll = [&] {
+    if (!hb.notice_text.empty() && (p.notices.empty() || p.notices.back() != hb.notice_text))
+      p.notices.push_back(hb.notice_text);
+    if (!later.empty() && idle_steps() + 1 >= later.front()->first && ++polls % every == 0) {
+      inbox.push_back(batch_text(*later.front()));
+      later.pop_front();
+    }
+  };
+  RecordedPerson person(r, seat_at, 2);
+  set_input_source(&person);
+  OnlinePlace place;
+  place.code = "ABCDEF";
+  place.seat = 2;
+  place.seats = {{1, "Ann", state}, {2, "Bo", "here"}};
+  LaunchOptions here, o;
+  std::string error;
+  EXPECT_TRUE(recording_launch(r.header.options, r.header.args, here, o, error)) << error;
+  p.status = play_online_game(std::move(link), place, r.header, lines, o, false);
+  p.hash = state_hash(dump_state());
+  set_input_source(nullptr);
+  for (const net::Message& m : p.sent)
+    if (auto* b = std::get_if<net::Batch>(&m)) p.batches.push_back(*b);
+    else if (auto* h = std::get_if<net::Hash>(&m)) p.hashes.push_back(*h);
+  return p;
+}
+
+// Seat 2's machine plays the recorded game: it takes seat 1's batches where the game listens to
+// seat 1 and nothing of its own person there, sends its own events in batches that end where its
+// charge ends, a hash at every round, and ends in the recorded state. Caught up from the room's
+// recording, or with seat 1's batches coming late (the machine waits, and says for whom).
+TEST(OnlineSource, PlaysTheSecondSeatOfARecordedGame) {
+  const Recording r = load("duel_to_victory");
+  const std::vector<int> seat_at = seats_by_step(r);
+  const std::vector<Batch> all = batches_of(r, seat_at);
+  const struct {
+    const char* what;
+    size_t caught_up;
+    int every;
+    std::string state, notice;
+  } cases[] = {
+      {"from the start", 0, 1, "here", ""},
+      {"waiting", 0, 40, "here", "Waiting for Ann"},
+      {"waiting for one gone", 0, 40, "gone", "Ann has gone; waiting (code ABCDEF)"},
+      {"caught up half-way", r.lines.size() / 2, 1, "here", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Played p = play_as_seat_two(r, c.caught_up, c.every, c.state);
+    const RecordedLine& end = r.lines.back();
+    EXPECT_EQ(p.status, end.number);
+    EXPECT_EQ(hash_text(p.hash), hash_text(end.hash));
+    const uint64_t known = c.caught_up ? r.lines[c.caught_up - 1].step : 0;
+    std::vector<std::string> want, got;
+    std::vector<uint64_t> charge_ends, uptos;
+    for (const Batch& b : all) {
+      if (b.seat != 2 || b.upto <= known) continue;
+      for (const std::string& l : b.lines) want.push_back(l.substr(0, l.size() - 1));
+      if (b.upto < seat_at.size() && seat_at[b.upto] != 2) charge_ends.push_back(b.upto);
+    }
+    for (const net::Batch& b : p.batches) {
+      EXPECT_EQ(b.seat, 2);
+      if (!uptos.empty()) {
+        EXPECT_GE(b.upto, uptos.back());
+      }
+      uptos.push_back(b.upto);
+      got.insert(got.end(), b.events.begin(), b.events.end());
+    }
+    EXPECT_EQ(got, want);
+    for (uint64_t e : charge_ends)
+      EXPECT_NE(std::find(uptos.begin(), uptos.end(), e), uptos.end()) << "no batch up to " << e;
+    std::vector<std::string> rounds, hashes;
+    for (const RecordedLine& l : r.lines)
+      if (l.kind == RecordedLine::ROUND) rounds.push_back(std::to_string(l.number) + " " + hash_text(l.hash));
+    for (const net::Hash& h : p.hashes) hashes.push_back(std::to_string(h.round) + " " + h.hash);
+    EXPECT_EQ(hashes, rounds);
+    if (c.notice.empty()) continue;
+    EXPECT_NE(std::find(p.notices.begin(), p.notices.end(), c.notice), p.notices.end())
+        << (p.notices.empty() ? "no notice" : p.notices.back());
+  }
+}
+
+}  // namespace
+}  // namespace vonde
