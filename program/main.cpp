@@ -240,27 +240,9 @@ int main(int argc, char** argv) {
   }
 
   if (cmd.referee) return run_referee(std::cin, std::cout, cmd);
-  if (cmd.host || !cmd.join.empty() || !cmd.join_code.empty()) {
-    // An online game is the room's: of the settings only how it is shown, and none written.
-    if (cmd.headless) return run_headless({cmd.script, cmd.out}, [&] { play_online(cmd, false); });
-    const LaunchOptions all = with_settings(cmd, open_settings(cmd, true), true);
-    LaunchOptions shown = cmd;
-    shown.high_contrast = all.high_contrast;
-    auto window = make_window_backend({cmd.fit, !cmd.free_mouse, all.fullscreen});
-    if (!window) {
-      std::fprintf(stderr, "vonde: no window back end\n");
-      return 1;
-    }
-    set_backend(std::move(window));
-    int status = 0;
-    try {
-      play_online(shown, true);
-    } catch (const ProgramExit& e) {
-      status = e.status;
-    }
-    set_backend(nullptr);
-    return status;
-  }
+  // An online game is the room's: of the settings only how it is shown, and none written.
+  const bool online = cmd.host || !cmd.join.empty() || !cmd.join_code.empty();
+  if (online && cmd.headless) return run_headless({cmd.script, cmd.out}, [&] { play_online(cmd, false); });
   if (cmd.headless) return run_headless({cmd.script, cmd.out}, [&] {
       Settings settings = open_settings(cmd, false);
       play_games(cmd, false, settings);
@@ -276,13 +258,18 @@ int main(int argc, char** argv) {
   set_backend(std::move(window));
   int status = 0;
   try {
+    if (online) {
+      LaunchOptions o = cmd;
+      o.high_contrast = shown.high_contrast;
+      play_online(o, true);
+    }
     play_games(cmd, true, settings);
   } catch (const ProgramExit& e) {
     status = e.status;
   }
   // F10, Ctrl+G or full screen switched after the set-up screen: the file learns it now. A
   // file that was never written (no set-up screen left) stays as it is.
-  if (settings.writable && !settings.file.lines.empty()) {
+  if (!online && settings.writable && !settings.file.lines.empty()) {
     const std::string before = settings.file.text();
     remember_window(settings.file, window_look(true, shown));
     if (settings.file.text() != before) write_settings(settings);

@@ -265,7 +265,7 @@ void OnlineSource::finish() {
   if (in_charge_ && (!pending_.empty() || sent_upto_ < idle_steps())) send_batch(idle_steps());
 }
 
-void play_online(const LaunchOptions& cmd, bool window) {
+[[noreturn]] void play_online(const LaunchOptions& cmd, bool window) {
   const std::string name = cmd.online_name.empty() ? "Player" : cmd.online_name;
   OnlinePlace place;
   std::string error;

@@ -87,6 +87,6 @@ int play_online_game(std::unique_ptr<NetLink> link, const OnlinePlace& place,
 
 // Plays the online game `cmd` asks for (--host, --join, --server, --name), in the window or,
 // with --headless, fed by the runner's script. Leaves through program_exit.
-void play_online(const LaunchOptions& cmd, bool window);
+[[noreturn]] void play_online(const LaunchOptions& cmd, bool window);
 
 }  // namespace vonde
