@@ -9,6 +9,7 @@
 #include "core/random.h"
 #include "core/seats.h"
 #include "program/entry.h"
+#include "program/reset.h"
 #include "platform/backend.h"
 #include "platform/recording.h"
 #include "platform/session.h"
@@ -117,8 +118,17 @@ void OnlineSource::handle(const net::Message& m) {
     for (const net::Batch& b : sent_)
       if (b.upto > server_has) link_->send(net::encode(b));
   } else if (auto* d = std::get_if<net::Desync>(&m)) {
-    fail("this game is out of step with the server's at round " + std::to_string(d->round) +
-         " (its hash " + shown_text(d->expected, 40) + "): start again with the same command to catch up");
+    // Told and caught up: the game starts again from the server's recording, at full speed.
+    std::fprintf(stderr, "vonde: this game went out of step with the server's at round %d: catching up from "
+                 "the server's recording\n", d->round);
+    net::Rejoin r;
+    r.code = place_.code;
+    r.seat = place_.seat;
+    r.secret = place_.secret;
+    link_->send(net::encode(r));
+    net::Joined j = await<net::Joined>(*link_, "recording");
+    place_.seats = j.seats;
+    throw CatchUp{std::move(j.lines)};
   } else if (auto* r = std::get_if<net::Refused>(&m)) {
     std::fprintf(stderr, "vonde: the server refused: %s\n", shown_text(r->why, 200).c_str());
   }
@@ -339,29 +349,39 @@ void OnlineSource::finish() {
 int play_online_game(std::unique_ptr<NetLink> link, const OnlinePlace& place,
                      const RecordingHeader& header, const std::vector<std::string>& lines,
                      const LaunchOptions& options, bool window) {
-  LaunchOptions o = options;
-  o.online = true;
-  o.play_again = false;
-  launch_options() = o;
-  force_seed(header.seed);
-  OnlineSource source(std::move(link), place, input_source(), lines, 0, window);
-  SessionSetup setup;
-  setup.header = header;
-  setup.record_file = options.record;
-  setup.on_line = [&source](const std::string& l) { source.recorded(l); };
-  std::string error;
-  if (!start_session(std::move(setup), error)) {
-    std::fprintf(stderr, "vonde: %s\n", error.c_str());
-    return 2;
+  InputSource* person = input_source();
+  OnlinePlace here = place;
+  std::vector<std::string> known = lines;
+  for (;;) {
+    LaunchOptions o = options;
+    o.online = true;
+    o.play_again = false;
+    launch_options() = o;
+    force_seed(header.seed);
+    OnlineSource source(std::move(link), here, person, known, 0, window);
+    SessionSetup setup;
+    setup.header = header;
+    setup.record_file = options.record;
+    setup.on_line = [&source](const std::string& l) { source.recorded(l); };
+    std::string error;
+    if (!start_session(std::move(setup), error)) {
+      std::fprintf(stderr, "vonde: %s\n", error.c_str());
+      return 2;
+    }
+    ScopedInputSource in_charge(&source);
+    try {
+      game_entry(o.game_args);
+    } catch (const ProgramExit& e) {
+      source.finish();
+      return finish_session(e.status);
+    } catch (OnlineSource::CatchUp& c) {
+      known = std::move(c.lines);
+    }
+    here = source.place();
+    link = source.take_link();
+    reset_game();
+    input().reset();
   }
-  ScopedInputSource in_charge(&source);
-  try {
-    game_entry(o.game_args);
-  } catch (const ProgramExit& e) {
-    source.finish();
-    return finish_session(e.status);
-  }
-  return 0;
 }
 
 }  // namespace vonde

@@ -47,6 +47,11 @@ class OnlineSource : public InputSource {
   void finish();
 
   const OnlinePlace& place() const { return place_; }
+  std::unique_ptr<NetLink> take_link() { return std::move(link_); }
+  // Thrown out of the game where this machine must start again from the server's recording.
+  struct CatchUp {
+    std::vector<std::string> lines;
+  };
   // The name of a seat as the server has it ("seat N" when it has none).
   std::string name_of(int seat) const;
 

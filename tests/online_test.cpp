@@ -22,10 +22,12 @@ class MemoryLink : public NetLink {
   std::deque<std::string>* inbox = nullptr;
   std::vector<net::Message>* sent = nullptr;
   std::function<void()> on_poll;  // may move messages into the inbox
+  std::function<void(const net::Message&)> on_send;
   void send(const std::string& text) override {
     net::Decoded d = net::decode(text);
     ASSERT_EQ(d.fault, net::Fault::NONE) << text;
     sent->push_back(d.message);
+    if (on_send) on_send(d.message);
   }
   bool receive(std::string& text) override {
     if (on_poll) on_poll();
@@ -76,15 +78,16 @@ struct Played {
 };
 
 // Plays `r` as seat 2: the lines before `caught_up` as the room's recording so far, then seat
-// 1's batches, released `every` polls one at a time.
-Played play_as_seat_two(const Recording& r, size_t caught_up, int every, const std::string& state) {
+// 1's batches, released `every` polls one at a time; after the `desync_after`th of them (0:
+// never) the server finds the machine out of step and answers its rejoin with the recording.
+Played play_as_seat_two(const Recording& r, size_t caught_up, int every, const std::string& state,
+                        int desync_after = 0) {
   const std::vector<int> seat_at = seats_by_step(r);
   const std::vector<Batch> all = batches_of(r, seat_at);
   std::vector<std::string> lines;
   for (size_t i = 0; i < caught_up; ++i) lines.push_back(line_text(r.lines[i]).substr(0, line_text(r.lines[i]).size() - 1));
   const uint64_t known = caught_up ? r.lines[caught_up - 1].step : 0;
-  // Seat 1's batches, each once the game has come to its steps (the server cannot relay one
-  // sooner: seat 1 plays it after seat 2's turn before).
+  // Seat 1's batches, each once seat 2's turn before it is sent (seat 1 plays it after that).
   std::deque<const Batch*> later;
   for (const Batch& b : all)
     if (b.seat == 1 && b.upto > known) later.push_back(&b);
@@ -96,13 +99,37 @@ Played play_as_seat_two(const Recording& r, size_t caught_up, int every, const s
   auto link = std::make_unique<MemoryLink>();
   link->inbox = &inbox;
   link->sent = &p.sent;
-  int polls = 0;
+  int polls = 0, released = 0;
+  uint64_t released_upto = known;
+  link->on_send = [&](const net::Message& m) {
+    if (!std::holds_alternative<net::Rejoin>(m)) return;
+    net::Joined j;
+    j.code = "ABCDEF";
+    j.seat = 2;
+    j.secret = std::string(32, 'a');
+    j.header = header_text(r.header);
+    for (const RecordedLine& l : r.lines)
+      if (l.step <= released_upto) j.lines.push_back(line_text(l).substr(0, line_text(l).size() - 1));
+    j.seats = {{1, "Ann", "here"}, {2, "Bo", "here"}};
+    inbox.push_back(net::encode(j));
+  };
   link->on_poll = [&] {
     if (!hb.notice_text.empty() && (p.notices.empty() || p.notices.back() != hb.notice_text))
       p.notices.push_back(hb.notice_text);
-    if (!later.empty() && idle_steps() + 1 >= later.front()->first && ++polls % every == 0) {
+    // The server has a batch of seat 1 once it has every step before it.
+    uint64_t has = released_upto;
+    for (const net::Message& m : p.sent)
+      if (auto* b = std::get_if<net::Batch>(&m)) has = std::max(has, b->upto);
+    if (!later.empty() && has + 1 >= later.front()->first && ++polls % every == 0) {
       inbox.push_back(batch_text(*later.front()));
+      released_upto = later.front()->upto;
       later.pop_front();
+      if (++released == desync_after) {
+        net::Desync d;
+        d.round = 1;
+        d.expected = std::string(16, '0');
+        inbox.push_back(net::encode(d));
+      }
     }
   };
   RecordedPerson person(r, seat_at, 2);
@@ -110,6 +137,7 @@ Played play_as_seat_two(const Recording& r, size_t caught_up, int every, const s
   OnlinePlace place;
   place.code = "ABCDEF";
   place.seat = 2;
+  place.secret = std::string(32, 'a');
   place.seats = {{1, "Ann", state}, {2, "Bo", "here"}};
   LaunchOptions here, o;
   std::string error;
@@ -136,15 +164,17 @@ TEST(OnlineSource, PlaysTheSecondSeatOfARecordedGame) {
     size_t caught_up;
     int every;
     std::string state, notice;
+    int desync_after = 0;
   } cases[] = {
       {"from the start", 0, 1, "here", ""},
       {"waiting", 0, 40, "here", "Waiting for Ann"},
       {"waiting for one gone", 0, 40, "gone", "Ann has gone; waiting (code ABCDEF)"},
       {"caught up half-way", r.lines.size() / 2, 1, "here", ""},
+      {"out of step, caught up again", 0, 1, "here", "", 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Played p = play_as_seat_two(r, c.caught_up, c.every, c.state);
+    const Played p = play_as_seat_two(r, c.caught_up, c.every, c.state, c.desync_after);
     const RecordedLine& end = r.lines.back();
     EXPECT_EQ(p.status, end.number);
     EXPECT_EQ(hash_text(p.hash), hash_text(end.hash));
@@ -171,6 +201,8 @@ TEST(OnlineSource, PlaysTheSecondSeatOfARecordedGame) {
     for (const RecordedLine& l : r.lines)
       if (l.kind == RecordedLine::ROUND) rounds.push_back(std::to_string(l.number) + " " + hash_text(l.hash));
     for (const net::Hash& h : p.hashes) hashes.push_back(std::to_string(h.round) + " " + h.hash);
+    // Caught up again, it tells the rounds from the start once more.
+    if (c.desync_after) hashes.erase(hashes.begin(), hashes.end() - std::ptrdiff_t(rounds.size()));
     EXPECT_EQ(hashes, rounds);
     if (c.notice.empty()) continue;
     EXPECT_NE(std::find(p.notices.begin(), p.notices.end(), c.notice), p.notices.end())
