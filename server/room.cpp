@@ -1,0 +1,478 @@
+#include "server/room.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace vonde::server {
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  return w;
+}
+
+template <class N>
+bool number(const std::string& s, N& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+// The step an event line begins with.
+bool event_step(const std::string& line, uint64_t& step) {
+  return number(line.substr(0, line.find(' ')), step) && line.find(' ') != std::string::npos;
+}
+
+bool printable_lines(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7f); });
+}
+
+std::shared_ptr<const std::string> shared(const net::Message& m) {
+  return std::make_shared<const std::string>(net::encode(m));
+}
+
+}  // namespace
+
+Room::Room(Strand strand, RoomSetup setup) : strand_(strand), setup_(std::move(setup)) {}
+
+Room::~Room() {
+  if (referee_) referee_->stop();
+  if (rec_) std::fclose(rec_);
+  if (batches_) std::fclose(batches_);
+}
+
+std::string Room::path(const char* ext) const { return setup_.dir + "/" + setup_.code + ext; }
+
+void Room::say(const std::string& what) const {
+  if (setup_.log) setup_.log("room " + setup_.code + " " + what);
+}
+
+bool Room::create(const std::string& header_in, std::string& error) {
+  std::string header = header_in;
+  if (header.back() != '\n') header += '\n';
+  if (header.size() < 7 || header.compare(header.size() - 7, 7, "events\n") != 0) header += "events\n";
+  // The referee reads the header line by line: one line "events", at its end, and nothing a
+  // line reader would take otherwise.
+  if (header.rfind("vonde recording ", 0) != 0 || !printable_lines(header) ||
+      header.find("\nevents\n") != header.size() - 8 || header.size() > 16384) {
+    error = "not a recording header";
+    return false;
+  }
+  header_ = header;
+  rec_ = std::fopen(path(".rec").c_str(), "wx");
+  batches_ = std::fopen(path(".batches").c_str(), "wx");
+  if (!rec_ || !batches_) {
+    error = "cannot write in " + setup_.dir + ": " + std::strerror(errno);
+    return false;
+  }
+  std::fputs(header_.c_str(), rec_);
+  std::fflush(rec_);
+  return start_referee(error);
+}
+
+bool Room::load(std::string& error) {
+  std::ifstream in(path(".rec"));
+  std::string line;
+  bool in_header = true;
+  while (std::getline(in, line)) {
+    if (in_header) {
+      header_ += line + "\n";
+      in_header = line != "events";
+    } else if (!line.empty()) {
+      lines_.push_back(line);
+    }
+  }
+  if (in_header || header_.rfind("vonde recording ", 0) != 0) {
+    error = "no recording header";
+    return false;
+  }
+  for (const std::string& l : lines_) {
+    auto w = words(l);
+    if (w.size() >= 4 && w[1] == "round") round_hashes_[std::atoi(w[2].c_str())] = w[3];
+    if (w.size() >= 2 && w[1] == "turn") begun_ = true;
+    if (w.size() >= 2 && w[1] == "end") over_ = true;
+  }
+  std::ifstream seats(path(".seats"));
+  while (std::getline(seats, line)) {
+    auto w = words(line);
+    int s = 0;
+    if (w.size() < 3 || !number(w[0], s) || s < 1 || s > net::MAX_SEATS) continue;
+    Seat& seat = seats_[s - 1];
+    seat.state = w[1] == "here" ? "gone" : w[1];  // nobody is connected to a server just started
+    if (!digest_from_hex(w[2], seat.digest)) seat.digest = {};
+    size_t name_at = line.find(' ', line.find(' ', line.find(' ') + 1) + 1);
+    seat.name = name_at == std::string::npos ? "" : line.substr(name_at + 1);
+  }
+  std::ifstream batches(path(".batches"));
+  std::vector<net::Batch> fed;
+  while (std::getline(batches, line)) {
+    net::Decoded d = net::decode(line);
+    // A line cut short by a kill is the last one: the batch it held was never relayed.
+    if (d.fault != net::Fault::NONE || !std::holds_alternative<net::Batch>(d.message)) break;
+    fed.push_back(std::get<net::Batch>(d.message));
+  }
+  rec_ = std::fopen(path(".rec").c_str(), "a");
+  batches_ = std::fopen(path(".batches").c_str(), "a");
+  if (!rec_ || !batches_) {
+    error = "cannot write in " + setup_.dir + ": " + std::strerror(errno);
+    return false;
+  }
+  echoed_ = 0;
+  if (over_) return true;  // a finished game needs no referee: it is only handed out
+  if (!start_referee(error)) return false;
+  for (net::Batch& b : fed) queue_.push_back(Pending{{}, nullptr, std::move(b)});
+  boost::asio::post(strand_, [self = shared_from_this()] { self->next_batch(); });
+  return true;
+}
+
+bool Room::start_referee(std::string& error) {
+  referee_ = std::make_shared<Referee>(strand_, setup_.game);
+  referee_->on_line = [this](const std::string& l) { referee_line(l); };
+  referee_->on_end = [this] { referee_ended(); };
+  if (!referee_->start(error)) return false;
+  referee_->send(header_);
+  return true;
+}
+
+void Room::stop() {
+  if (referee_) referee_->stop();
+}
+
+// --- seats
+
+int Room::seat_of(const Peer* p) const {
+  for (int i = 0; i < net::MAX_SEATS; ++i)
+    if (auto q = seats_[i].peer.lock(); q && q.get() == p) return i + 1;
+  return 0;
+}
+
+void Room::host(const std::shared_ptr<Peer>& p, const std::string& name) {
+  Seat& s = seats_[0];
+  const std::string secret = new_secret();
+  s.name = name;
+  s.state = "here";
+  s.digest = digest_of(secret);
+  s.peer = p;
+  write_seats();
+  say("created by " + name);
+  p->send(shared(net::Room{setup_.code, 1, secret}));
+}
+
+void Room::join(const std::shared_ptr<Peer>& p, const std::string& name) {
+  if (seat_of(p.get())) return send_joined(p, seat_of(p.get()), "");
+  auto free = std::find_if(seats_.begin(), seats_.end(), [](const Seat& s) { return s.state == "free"; });
+  if (free == seats_.end() || over_) {
+    p->send(shared(net::Refused{over_ ? "the game is over" : "full"}));
+    p->left_room();
+    return;
+  }
+  const std::string secret = new_secret();
+  free->name = name;
+  free->state = "here";
+  free->digest = digest_of(secret);
+  free->peer = p;
+  const int seat = int(free - seats_.begin()) + 1;
+  write_seats();
+  say("seat " + std::to_string(seat) + " joined by " + name);
+  send_joined(p, seat, secret);
+  send_seats();
+}
+
+void Room::rejoin(const std::shared_ptr<Peer>& p, int seat, const std::string& secret) {
+  Seat& s = seats_[seat - 1];
+  // Every seat is checked the same way, a free one included, so that the time says nothing.
+  const bool held = s.state != "free" && s.state != "removed";
+  if (!same_digest(digest_of(secret), s.digest) || !held) {
+    say("seat " + std::to_string(seat) + ": a wrong secret");
+    p->close("wrong secret");
+    return;
+  }
+  auto before = s.peer.lock();
+  if (before && before != p) before->close("the seat was taken up again elsewhere");
+  const bool returned = s.state != "here";
+  s.state = "here";
+  s.peer = p;
+  if (returned) {
+    write_seats();
+    say("seat " + std::to_string(seat) + " returned: " + s.name);
+  }
+  send_joined(p, seat, secret);
+  if (returned) send_seats();
+}
+
+void Room::watch(const std::shared_ptr<Peer>& p) {
+  watchers_.push_back(p);
+  send_joined(p, 0, "");
+}
+
+void Room::leave(const Peer* p) {
+  watchers_.erase(std::remove_if(watchers_.begin(), watchers_.end(),
+                                 [&](const PeerRef& w) { auto q = w.lock(); return !q || q.get() == p; }),
+                  watchers_.end());
+  const int seat = seat_of(p);
+  if (!seat) return;
+  Seat& s = seats_[seat - 1];
+  s.peer.reset();
+  if (s.state != "here") return;
+  s.state = "gone";
+  write_seats();
+  say("seat " + std::to_string(seat) + " left: " + s.name);
+  send_seats();
+}
+
+void Room::seat_to(const std::shared_ptr<Peer>& p, const net::SeatTo& t) {
+  auto refuse = [&](const char* why) { p->send(shared(net::Refused{why})); };
+  if (seat_of(p.get()) != 1) return refuse("only the host hands seats");
+  Seat& s = seats_[t.seat - 1];
+  if (t.seat == 1 || s.state == "here") return refuse("that seat is held");
+  if (t.to == "removed" && begun_) return refuse("the game has begun");
+  s.state = t.to == "removed" ? "removed" : "computer";
+  if (t.to != "removed") s.name = t.to;
+  s.digest = {};
+  s.peer.reset();
+  write_seats();
+  say("seat " + std::to_string(t.seat) + " to " + t.to);
+  send_seats();
+}
+
+void Room::send_joined(const std::shared_ptr<Peer>& p, int seat, const std::string& secret) {
+  net::Joined j;
+  j.code = setup_.code;
+  j.seat = seat;
+  j.secret = secret;
+  j.header = header_;
+  j.lines = lines_;
+  for (int i = 0; i < net::MAX_SEATS; ++i)
+    if (seats_[i].state != "removed") j.seats.push_back({i + 1, seats_[i].name, seats_[i].state});
+  p->send(shared(j));
+}
+
+void Room::send_seats() {
+  net::Seats m;
+  for (int i = 0; i < net::MAX_SEATS; ++i)
+    if (seats_[i].state != "removed") m.seats.push_back({i + 1, seats_[i].name, seats_[i].state});
+  to_all(net::encode(m), nullptr);
+}
+
+void Room::to_all(const std::string& text, const Peer* except) {
+  auto shared_text = std::make_shared<const std::string>(text);
+  auto give = [&](const PeerRef& r) {
+    if (auto q = r.lock(); q && q.get() != except) q->send(shared_text);
+  };
+  for (const Seat& s : seats_) give(s.peer);
+  for (const PeerRef& w : watchers_) give(w);
+}
+
+// The seats' names and the digests of their secrets: rewritten whole, then moved in place, so
+// that a kill leaves the old file or the new one.
+void Room::write_seats() {
+  const std::string tmp = path(".seats.new");
+  FILE* f = std::fopen(tmp.c_str(), "w");
+  if (!f) return say("cannot write " + tmp + ": " + std::strerror(errno));
+  for (int i = 0; i < net::MAX_SEATS; ++i) {
+    const Seat& s = seats_[i];
+    const bool digest = s.digest != Digest{};
+    std::fprintf(f, "%d %s %s %s\n", i + 1, s.state.c_str(), digest ? digest_hex(s.digest).c_str() : "-",
+                 s.name.c_str());
+  }
+  if (std::fclose(f) != 0 || std::rename(tmp.c_str(), path(".seats").c_str()) != 0)
+    say("cannot write " + path(".seats") + ": " + std::strerror(errno));
+}
+
+// --- batches
+
+void Room::batch(const std::shared_ptr<Peer>& p, net::Batch b) {
+  if (seat_of(p.get()) != b.seat) {
+    say("seat " + std::to_string(b.seat) + ": a batch from another connection");
+    p->close("not your seat");
+    return;
+  }
+  // What the server sees by itself; the referee judges the rest.
+  const char* why = nullptr;
+  uint64_t step = any_batch_ ? last_upto_ + 1 : 0;
+  for (const std::string& e : b.events) {
+    uint64_t s = 0;
+    if (!event_step(e, s)) why = "an event without its step";
+    else if (s < step) why = "steps going down";
+    else if (s > b.upto) why = "an event after upto";
+    else step = s;
+    if (why) break;
+  }
+  if (!why && any_batch_ && b.upto < last_upto_) why = "steps going down";
+  if (!why && (over_ || broken_)) why = over_ ? "the game is over" : "the room's game has stopped";
+  if (why) {
+    say("seat " + std::to_string(b.seat) + ": batch refused: " + why);
+    p->send(shared(net::Refused{why}));
+    return;
+  }
+  queue_.push_back(Pending{p, p.get(), std::move(b)});
+  if (queue_.size() > 64) {
+    // Batches come far faster than the game takes them: this connection floods the room.
+    queue_.pop_back();
+    p->close("flood");
+    return;
+  }
+  next_batch();
+}
+
+void Room::next_batch() {
+  while (!asked_ && !queue_.empty() && !broken_) {
+    Pending& p = queue_.front();
+    const bool rebuilding = !p.raw;
+    // The game runs on by itself (a computer plays): whose turn comes next is not known yet.
+    if (!rebuilding && listen_ == 0) return;
+    if (!rebuilding && listen_ != p.batch.seat) {
+      say("seat " + std::to_string(p.batch.seat) + ": batch refused: not your turn");
+      if (auto q = p.from.lock()) q->send(shared(net::Refused{"not your turn"}));
+      queue_.pop_front();
+      continue;
+    }
+    std::string text = "batch " + std::to_string(p.batch.seat) + " " + std::to_string(p.batch.upto) + " " +
+                       std::to_string(p.batch.events.size()) + "\n";
+    for (const std::string& e : p.batch.events) text += e + "\n";
+    asked_ = true;
+    gained_.clear();
+    referee_->send(std::move(text));
+  }
+}
+
+void Room::referee_line(const std::string& line) {
+  auto w = words(line);
+  if (w.empty()) return;
+  const std::string& what = w[0];
+  uint64_t upto = 0;
+  int seat = 0;
+  if (what == "line" && line.size() > 5) {
+    lines_from_referee_ = true;
+    if (echoed_ < lines_.size()) {
+      // Rebuilding: the referee goes again over lines the file holds.
+      if (lines_[echoed_] != line.substr(5)) say("the referee left the file's path at line " + std::to_string(echoed_));
+      ++echoed_;
+    } else if (asked_) {
+      gained_.push_back(line.substr(5));
+    } else {
+      append({line.substr(5)}, nullptr);
+    }
+  } else if (what == "ok" && asked_ && w.size() == 3 && number(w[1], upto) && number(w[2], seat)) {
+    accepted(upto, seat);
+  } else if (what == "no" && asked_) {
+    Pending p = std::move(queue_.front());
+    queue_.pop_front();
+    asked_ = false;
+    gained_.clear();
+    const std::string why = line.size() > 3 ? line.substr(3) : "refused";
+    if (!p.raw) {
+      say("its file does not replay: " + why);
+      broken_ = true;
+      return;
+    }
+    say("seat " + std::to_string(p.batch.seat) + ": batch refused: " + why);
+    if (auto q = p.from.lock()) q->send(shared(net::Refused{why}));
+    next_batch();
+  } else if (what == "round" && w.size() == 3 && net::valid_hash(w[2]) && number(w[1], seat)) {
+    round_hashes_[seat] = w[2];
+    // Hashes that came before the referee got to their round are judged now.
+    auto early = std::move(early_hashes_);
+    early_hashes_.clear();
+    for (auto& [who, h] : early)
+      if (auto q = who.lock()) hash(q, h);
+  } else if (what == "turn") {
+    begun_ = true;
+  } else if (what == "over") {
+    over_ = true;
+    say("ended: " + line.substr(std::min<size_t>(5, line.size())));
+    for (; !queue_.empty() && !asked_; queue_.pop_front())
+      if (auto q = queue_.front().from.lock()) q->send(shared(net::Refused{"the game is over"}));
+  } else if (what == "listen" && w.size() == 3 && number(w[1], seat)) {
+    listen_ = seat;
+    next_batch();
+  } else {
+    say("the referee said: " + line.substr(0, 80));
+  }
+}
+
+void Room::accepted(uint64_t upto, int listen) {
+  Pending p = std::move(queue_.front());
+  queue_.pop_front();
+  asked_ = false;
+  listen_ = listen;
+  last_upto_ = std::max(last_upto_, upto);
+  any_batch_ = true;
+  if (p.raw) {
+    // Kept before it is relayed: a server killed in between still holds what others may have.
+    if (!lines_from_referee_) gained_ = p.batch.events;
+    append(gained_, &p);
+    if (setup_.relayed) ++*setup_.relayed;
+    to_all(net::encode(p.batch), p.raw);
+  }
+  gained_.clear();
+  next_batch();
+}
+
+void Room::append(const std::vector<std::string>& lines, const Pending* p) {
+  // The batch first: a room rebuilt from a file cut between the two gets its lines again from
+  // the referee.
+  if (p) {
+    std::fputs((net::encode(p->batch) + "\n").c_str(), batches_);
+    std::fflush(batches_);
+  }
+  for (const std::string& l : lines) {
+    std::fputs((l + "\n").c_str(), rec_);
+    lines_.push_back(l);
+  }
+  echoed_ = lines_.size();
+  if (std::fflush(rec_) != 0) say("cannot write " + path(".rec") + ": " + std::strerror(errno));
+}
+
+void Room::hash(const std::shared_ptr<Peer>& p, const net::Hash& h) {
+  auto known = round_hashes_.find(h.round);
+  if (known == round_hashes_.end()) {
+    if (early_hashes_.size() < 64) early_hashes_.push_back({p, h});
+    return;
+  }
+  if (known->second == h.hash) return;
+  const int seat = seat_of(p.get());
+  say("seat " + std::to_string(seat) + ": desync at round " + std::to_string(h.round));
+  p->send(shared(net::Desync{h.round, known->second}));
+}
+
+void Room::referee_ended() {
+  if (over_) return;
+  broken_ = true;
+  say("its referee stopped");
+}
+
+// --- the rooms
+
+std::shared_ptr<Room> Rooms::find(const std::string& code) {
+  std::lock_guard<std::mutex> l(mutex_);
+  auto it = rooms_.find(code);
+  return it == rooms_.end() ? nullptr : it->second;
+}
+
+bool Rooms::add(const std::shared_ptr<Room>& r) {
+  std::lock_guard<std::mutex> l(mutex_);
+  return rooms_.emplace(r->code(), r).second;
+}
+
+std::vector<std::shared_ptr<Room>> Rooms::all() {
+  std::lock_guard<std::mutex> l(mutex_);
+  std::vector<std::shared_ptr<Room>> v;
+  for (auto& [code, r] : rooms_) v.push_back(r);
+  return v;
+}
+
+size_t Rooms::size() {
+  std::lock_guard<std::mutex> l(mutex_);
+  return rooms_.size();
+}
+
+}  // namespace vonde::server

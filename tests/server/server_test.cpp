@@ -1,0 +1,420 @@
+// The relay server on loopback, its referees played by a small stand-in (fake_referee.cpp): rooms
+// and seats, batches checked before they are relayed, the room's files, bad input, and a server
+// killed and started again.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <regex>
+#include <thread>
+
+#include "net/message.h"
+#include "platform/recording.h"
+#include "server/secret.h"
+#include "server/server.h"
+#include "tests/server/ws_client.h"
+#include "tests/test_support.h"
+
+namespace vonde::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string HEADER = "vonde recording 1\nversion " VONDE_VERSION "\nseed 7\noptions --players 3\nargs\nevents\n";
+const std::string HEADER2 = std::regex_replace(HEADER, std::regex("--players 3"), "--players 2");
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fresh_folder("server");
+    start();
+  }
+  void TearDown() override {
+    server_.reset();
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  void start() {
+    server::Options o;
+    o.dir = dir_.string();
+    o.game = FAKE_REFEREE;
+    o.stats_seconds = stats_seconds_;
+    o.log = [this](const std::string& l) {
+      std::lock_guard<std::mutex> g(log_mutex_);
+      log_ += l + "\n";
+    };
+    server_ = std::make_unique<server::Server>(o);
+    port_ = server_->start();
+    ASSERT_GT(port_, 0) << server_->error();
+  }
+  std::string log() {
+    std::lock_guard<std::mutex> g(log_mutex_);
+    return log_;
+  }
+
+  struct Player {
+    std::unique_ptr<WsClient> ws;
+    int seat = 0;
+    std::string secret;
+  };
+  // A room of `count` players (the host first), each seen into its seat.
+  std::vector<Player> room(int count, std::string& code, const std::string& header = HEADER) {
+    std::vector<Player> ps;
+    ps.push_back({std::make_unique<WsClient>(port_), 0, ""});
+    EXPECT_TRUE(ps[0].ws->send(net::Create{"Ann", header}));
+    auto r = ps[0].ws->next<net::Room>();
+    EXPECT_TRUE(r);
+    if (!r) return ps;
+    code = r->code;
+    ps[0].seat = r->seat, ps[0].secret = r->secret;
+    const char* names[] = {"Bob", "Cyd", "Dee"};
+    for (int i = 1; i < count; ++i) {
+      ps.push_back({std::make_unique<WsClient>(port_), 0, ""});
+      EXPECT_TRUE(ps[i].ws->send(net::Join{code, names[i - 1]}));
+      auto j = ps[i].ws->next<net::Joined>();
+      EXPECT_TRUE(j);
+      if (j) ps[i].seat = j->seat, ps[i].secret = j->secret;
+    }
+    return ps;
+  }
+  std::string room_file(const std::string& code) {
+    std::ifstream in(dir_ / (code + ".rec"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path dir_;
+  int port_ = 0;
+  int stats_seconds_ = 0;
+  std::unique_ptr<server::Server> server_;
+  std::mutex log_mutex_;
+  std::string log_;
+};
+
+TEST_F(ServerTest, SeatsAreGivenInTurnAndEachSecretIsItsOwn) {
+  std::string code;
+  auto ps = room(4, code);
+  ASSERT_EQ(ps.size(), 4u);
+  EXPECT_TRUE(net::valid_code(code));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(ps[i].seat, i + 1);
+    EXPECT_TRUE(net::valid_secret(ps[i].secret));
+    for (int k = 0; k < i; ++k) EXPECT_NE(ps[i].secret, ps[k].secret);
+  }
+  // A fifth is refused, and so is a room that does not exist; both connections stay open.
+  WsClient fifth(port_);
+  ASSERT_TRUE(fifth.send(net::Join{code, "Eve"}));
+  EXPECT_EQ(fifth.next<net::Refused>()->why, "full");
+  ASSERT_TRUE(fifth.send(net::Join{code == "AAAAAA" ? "BBBBBB" : "AAAAAA", "Eve"}));
+  EXPECT_EQ(fifth.next<net::Refused>()->why, "no such room");
+  ASSERT_TRUE(fifth.send(net::Ping{}));
+  EXPECT_TRUE(fifth.next<net::Pong>());
+  // A newcomer sees who sits where; the secrets are kept as digests only, and never logged.
+  WsClient watcher(port_);
+  ASSERT_TRUE(watcher.send(net::Watch{code}));
+  auto j = watcher.next<net::Joined>();
+  ASSERT_TRUE(j);
+  EXPECT_EQ(j->header, HEADER);
+  const std::vector<net::SeatInfo> seats = {{1, "Ann", "here"}, {2, "Bob", "here"}, {3, "Cyd", "here"}, {4, "Dee", "here"}};
+  EXPECT_EQ(j->seats, seats);
+  std::ifstream seats_file(dir_ / (code + ".seats"));
+  const std::string kept((std::istreambuf_iterator<char>(seats_file)), {});
+  EXPECT_NE(kept.find(server::digest_hex(server::digest_of(ps[1].secret))), std::string::npos) << kept;
+  for (const Player& p : ps) {
+    EXPECT_EQ(kept.find(p.secret), std::string::npos);
+    EXPECT_EQ(log().find(p.secret), std::string::npos);
+  }
+  EXPECT_NE(log().find("room " + code + " created by Ann"), std::string::npos) << log();
+  EXPECT_NE(log().find("room " + code + " seat 4 joined by Dee"), std::string::npos) << log();
+}
+
+TEST_F(ServerTest, ABatchIsCheckedThenRelayedToTheOthersAndKept) {
+  std::string code;
+  auto ps = room(3, code);
+  ASSERT_EQ(ps.size(), 3u);
+  WsClient watcher(port_);
+  ASSERT_TRUE(watcher.send(net::Watch{code}));
+  ASSERT_TRUE(watcher.next<net::Joined>());
+  const net::Batch first{1, 12, {"5 key a", "12 key enter"}};
+  ASSERT_TRUE(ps[0].ws->send(first));
+  for (WsClient* other : {ps[1].ws.get(), ps[2].ws.get(), &watcher}) {
+    auto b = other->next<net::Batch>();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(net::encode(*b), net::encode(first));
+  }
+  // The turn is seat 2's now: seat 1 is refused, seat 2 is taken; nobody gets their own back.
+  ASSERT_TRUE(ps[0].ws->send(net::Batch{1, 20, {}}));
+  EXPECT_EQ(ps[0].ws->next<net::Refused>()->why, "not your turn");
+  ASSERT_TRUE(ps[1].ws->send(net::Batch{2, 30, {"30 key c"}}));  // a computer plays a step, then seat 3
+  EXPECT_EQ(ps[0].ws->next<net::Batch>()->upto, 30u);
+  ASSERT_TRUE(ps[2].ws->send(net::Batch{3, 40, {"40 key enter"}}));
+  EXPECT_EQ(ps[0].ws->next<net::Batch>()->upto, 40u);
+  EXPECT_EQ(ps[2].ws->next<net::Batch>(300ms)->upto, 30u);
+  EXPECT_FALSE(ps[2].ws->next<net::Batch>(300ms)) << "its own batch came back";
+  // The room's file is the recording the referee made, the computer's event included.
+  Recording r;
+  std::string error;
+  std::istringstream in(room_file(code));
+  ASSERT_TRUE(parse_recording(in, "room", r, error)) << error << "\n" << room_file(code);
+  std::vector<std::string> lines;
+  for (const RecordedLine& l : r.lines) lines.push_back(line_text(l).substr(0, line_text(l).size() - 1));
+  std::vector<std::string> want = {"0 round 1 cbf29ce484222325", "5 key a", "12 key enter", "12 turn 1",
+                                   "30 key c", "31 key x", "31 turn 2", "40 key enter", "40 turn 3"};
+  ASSERT_EQ(lines.size(), want.size() + 1);
+  EXPECT_EQ(lines.back().rfind("40 round 2 ", 0), 0u) << lines.back();
+  want.push_back(lines.back());
+  EXPECT_EQ(lines, want);
+  // A newcomer gets every line so far.
+  WsClient late(port_);
+  ASSERT_TRUE(late.send(net::Watch{code}));
+  EXPECT_EQ(late.next<net::Joined>()->lines, want);
+}
+
+TEST_F(ServerTest, BadInputClosesOnlyItsOwnConnection) {
+  std::string code;
+  auto ps = room(2, code);
+  ASSERT_EQ(ps.size(), 2u);
+  const std::string s = ps[1].secret, other_secret = std::string(31, '0') + (s.back() == '1' ? "2" : "1");
+  struct Case {
+    const char* name;
+    std::function<void(WsClient&)> send;
+    std::string closed;   // the close reason, or empty: the connection stays open
+    std::string refused;  // when it stays open: the refusal
+  };
+  auto text = [](std::string t) { return [t](WsClient& c) { c.send_text(t); }; };
+  const Case cases[] = {
+      {"malformed", text(R"({"v":1,"t":"join","code":5})"), "malformed message", ""},
+      {"not JSON", text("hello"), "not a JSON object", ""},
+      {"binary frame", [](WsClient& c) { c.send_text(R"({"v":1,"t":"ping"})", true); }, "not a JSON object", ""},
+      {"unknown type", text(R"({"v":1,"t":"teleport"})"), "unknown type", ""},
+      {"a server's type", text(R"({"v":1,"t":"pong"})"), "unknown type", ""},
+      {"wrong version", text(R"({"v":2,"t":"ping"})"), "other protocol version", ""},
+      {"over 64 KiB", text(R"({"v":1,"t":"ping","pad":")" + std::string(65536, 'x') + "\"}"), "message over 64 KiB", ""},
+      {"flood", [](WsClient& c) { for (int i = 0; i < 260; ++i) c.send(net::Ping{}); }, "flood", ""},
+      {"wrong secret", [&](WsClient& c) { c.send(net::Rejoin{code, 2, other_secret}); }, "wrong secret", ""},
+      {"a free seat's secret", [&](WsClient& c) { c.send(net::Rejoin{code, 3, s}); }, "wrong secret", ""},
+      {"a batch before joining", [](WsClient& c) { c.send(net::Batch{1, 100, {}}); }, "not your seat", ""},
+      {"another seat's batch", [&](WsClient& c) { c.send(net::Watch{code}), c.send(net::Batch{1, 100, {}}); },
+       "not your seat", ""},
+      {"out of turn", [&](WsClient& c) { c.send(net::Rejoin{code, 2, s}), c.send(net::Batch{2, 1000000, {}}); }, "",
+       "not your turn"},
+      {"steps going down", [&](WsClient& c) { c.send(net::Rejoin{code, 2, s}), c.send(net::Batch{2, 1000000, {"7 key a", "6 key b"}}); },
+       "", "steps going down"},
+      {"an event past upto", [&](WsClient& c) { c.send(net::Rejoin{code, 2, s}), c.send(net::Batch{2, 1000000, {"1000001 key a"}}); },
+       "", "an event after upto"},
+  };
+  uint64_t upto = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WsClient bad(port_);
+    ASSERT_TRUE(bad.connected());
+    c.send(bad);
+    if (!c.closed.empty()) {
+      EXPECT_TRUE(bad.wait_closed());
+      EXPECT_EQ(bad.close_reason(), c.closed);
+    } else {
+      auto r = bad.next<net::Refused>();
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->why, c.refused);
+      ASSERT_TRUE(bad.send(net::Ping{}));
+      EXPECT_TRUE(bad.next<net::Pong>()) << "the connection stays open";
+      // It took seat 2 over: its player comes back.
+      ps[1].ws = std::make_unique<WsClient>(port_);
+      ASSERT_TRUE(ps[1].ws->send(net::Rejoin{code, 2, s}));
+      ASSERT_TRUE(ps[1].ws->next<net::Joined>());
+    }
+    // The game of the others goes on.
+    upto += 10;
+    ASSERT_TRUE(ps[0].ws->send(net::Batch{1, upto, {std::to_string(upto) + " key a"}}));
+    auto relayed = ps[1].ws->next<net::Batch>();
+    ASSERT_TRUE(relayed);
+    EXPECT_EQ(relayed->upto, upto);
+  }
+  EXPECT_NE(log().find("closed: flood"), std::string::npos);
+  EXPECT_NE(log().find("room " + code + " seat 2: a wrong secret"), std::string::npos);
+}
+
+TEST_F(ServerTest, APlayerWhoLeavesComesBackToTheSameSeatCaughtUp) {
+  std::string code;
+  auto ps = room(2, code);
+  ASSERT_EQ(ps.size(), 2u);
+  EXPECT_EQ(ps[0].ws->next<net::Seats>()->seats[1], (net::SeatInfo{2, "Bob", "here"}));
+  ps[1].ws->drop();
+  EXPECT_EQ(ps[0].ws->next<net::Seats>()->seats[1], (net::SeatInfo{2, "Bob", "gone"}));
+  // The seat is not there for the taking, but its secret brings its player back.
+  WsClient eve(port_);
+  ASSERT_TRUE(eve.send(net::Join{code, "Eve"}));
+  EXPECT_EQ(eve.next<net::Joined>()->seat, 3);
+  EXPECT_EQ(ps[0].ws->next<net::Seats>()->seats[2], (net::SeatInfo{3, "Eve", "here"}));
+  ASSERT_TRUE(ps[0].ws->send(net::Batch{1, 9, {"9 key enter"}}));
+  ASSERT_TRUE(eve.next<net::Batch>());
+  WsClient bob(port_);
+  ASSERT_TRUE(bob.send(net::Rejoin{code, 2, ps[1].secret}));
+  auto j = bob.next<net::Joined>();
+  ASSERT_TRUE(j);
+  EXPECT_EQ(j->seat, 2);
+  EXPECT_EQ(j->lines, (std::vector<std::string>{"0 round 1 cbf29ce484222325", "9 key enter", "9 turn 1"}));
+  auto here = ps[0].ws->next<net::Seats>();
+  ASSERT_TRUE(here);
+  EXPECT_EQ(here->seats[1].state, "here");
+  // Its turn: the batch is taken and relayed.
+  ASSERT_TRUE(bob.send(net::Batch{2, 20, {"20 key enter"}}));
+  EXPECT_EQ(ps[0].ws->next<net::Batch>()->upto, 20u);
+  EXPECT_NE(log().find("room " + code + " seat 2 left: Bob"), std::string::npos) << log();
+  EXPECT_NE(log().find("room " + code + " seat 2 returned: Bob"), std::string::npos) << log();
+}
+
+TEST_F(ServerTest, AMachineWhoseHashDiffersIsTold) {
+  std::string code;
+  auto ps = room(2, code, HEADER2);
+  ASSERT_EQ(ps.size(), 2u);
+  // Told before the referee got there, and after.
+  ASSERT_TRUE(ps[1].ws->send(net::Hash{2, "00000000000000aa"}));
+  ASSERT_TRUE(ps[0].ws->send(net::Batch{1, 5, {"5 key enter"}}));
+  ASSERT_TRUE(ps[1].ws->next<net::Batch>());
+  ASSERT_TRUE(ps[1].ws->send(net::Batch{2, 8, {"8 key enter"}}));
+  ASSERT_TRUE(ps[0].ws->next<net::Batch>());
+  auto d = ps[1].ws->next<net::Desync>();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->round, 2);
+  EXPECT_TRUE(net::valid_hash(d->expected));
+  ASSERT_TRUE(ps[0].ws->send(net::Hash{2, d->expected}));
+  ASSERT_TRUE(ps[0].ws->send(net::Hash{1, "0123456789abcdef"}));
+  auto d1 = ps[0].ws->next<net::Desync>();
+  ASSERT_TRUE(d1);
+  EXPECT_EQ(d1->round, 1) << "the right hash of round 2 is not told";
+}
+
+TEST_F(ServerTest, TheStatsLineComesAsOften) {
+  server_.reset();
+  stats_seconds_ = 1;
+  start();
+  WsClient c(port_);
+  ASSERT_TRUE(c.send(net::Ping{}));
+  ASSERT_TRUE(c.next<net::Pong>());
+  for (int i = 0; i < 40 && log().find("stats:") == std::string::npos; ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_TRUE(std::regex_search(log(), std::regex(R"(stats: 0 rooms, 1 connections, [0-9.]+ messages/s)"))) << log();
+}
+
+TEST_F(ServerTest, OnlySlashIsServed) {
+  WsClient wrong(port_, "/rooms");
+  EXPECT_FALSE(wrong.connected());
+  WsClient right(port_, "/");
+  EXPECT_TRUE(right.connected());
+}
+
+// --- the server as its own program, killed and started again
+
+struct ServerProcess {
+  pid_t pid = -1;
+  int port = 0;
+  ServerProcess(const fs::path& dir) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 2);
+      close(out[0]);
+      execl(VONDE_SERVER_EXE, VONDE_SERVER_EXE, "--port", "0", "--dir", dir.c_str(), "--game", FAKE_REFEREE,
+            (char*)nullptr);
+      _exit(127);
+    }
+    close(out[1]);
+    FILE* f = fdopen(out[0], "r");
+    char line[512];
+    // The first line tells the port; bounded by the server's own start.
+    while (port == 0 && std::fgets(line, sizeof line, f)) {
+      std::cmatch m;
+      if (std::regex_search(line, m, std::regex(R"(listening on 127\.0\.0\.1:([0-9]+))"))) port = std::stoi(m[1]);
+    }
+    // What it says later is not read here: it goes on into the pipe's buffer, then nowhere.
+    std::thread([f] {
+      char l[512];
+      while (std::fgets(l, sizeof l, f)) std::fputs(l, stderr);
+      std::fclose(f);
+    }).detach();
+  }
+  void kill_now() {
+    if (pid > 0) ::kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  ~ServerProcess() { kill_now(); }
+};
+
+TEST(ServerProcessTest, AServerKilledCarriesOnEveryRoomFromItsFiles) {
+  const fs::path dir = fresh_folder("server_kill");
+  std::string codes[2];
+  std::string secrets[2][2];
+  {
+    ServerProcess first(dir);
+    ASSERT_GT(first.port, 0);
+    std::vector<std::unique_ptr<WsClient>> clients;
+    for (int room = 0; room < 2; ++room) {
+      auto host = std::make_unique<WsClient>(first.port);
+      auto guest = std::make_unique<WsClient>(first.port);
+      ASSERT_TRUE(host->send(net::Create{"Ann", HEADER2}));
+      auto r = host->next<net::Room>();
+      ASSERT_TRUE(r);
+      codes[room] = r->code, secrets[room][0] = r->secret;
+      ASSERT_TRUE(guest->send(net::Join{r->code, "Bob"}));
+      secrets[room][1] = guest->next<net::Joined>()->secret;
+      // Room 0 is left in seat 2's turn, room 1 in seat 1's.
+      ASSERT_TRUE(host->send(net::Batch{1, 10, {"4 key a", "10 key enter"}}));
+      ASSERT_TRUE(guest->next<net::Batch>());
+      if (room == 1) {
+        ASSERT_TRUE(guest->send(net::Batch{2, 20, {"20 key enter"}}));
+        ASSERT_TRUE(host->next<net::Batch>());
+      }
+      clients.push_back(std::move(host)), clients.push_back(std::move(guest));
+    }
+    first.kill_now();
+  }
+  ServerProcess again(dir);
+  ASSERT_GT(again.port, 0);
+  for (int room = 0; room < 2; ++room) {
+    SCOPED_TRACE(codes[room]);
+    WsClient host(again.port), guest(again.port);
+    ASSERT_TRUE(host.send(net::Rejoin{codes[room], 1, secrets[room][0]}));
+    auto j = host.next<net::Joined>();
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->seats[0], (net::SeatInfo{1, "Ann", "here"}));
+    EXPECT_EQ(j->seats[1], (net::SeatInfo{2, "Bob", "gone"}));
+    EXPECT_EQ(j->lines.size(), room == 0 ? 4u : 7u);  // room 1 is in its second round
+    ASSERT_TRUE(guest.send(net::Rejoin{codes[room], 2, secrets[room][1]}));
+    ASSERT_TRUE(guest.next<net::Joined>());
+    // The referee was brought to where the game stood: it knows whose turn it is.
+    WsClient& wrong = room == 0 ? host : guest;
+    WsClient& right = room == 0 ? guest : host;
+    const int seat = room == 0 ? 2 : 1;
+    ASSERT_TRUE(wrong.send(net::Batch{3 - seat, 30, {}}));
+    EXPECT_EQ(wrong.next<net::Refused>()->why, "not your turn");
+    ASSERT_TRUE(right.send(net::Batch{seat, 30, {"30 key enter"}}));
+    auto b = wrong.next<net::Batch>();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->upto, 30u);
+  }
+  again.kill_now();
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+}
+
+TEST(ServerSecrets, CodesAndSecretsAreWellFormedAndDoNotRepeat) {
+  std::set<std::string> codes, secrets;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string c = server::new_room_code(), s = server::new_secret();
+    EXPECT_TRUE(net::valid_code(c)) << c;
+    EXPECT_TRUE(net::valid_secret(s)) << s;
+    codes.insert(c), secrets.insert(s);
+  }
+  EXPECT_GT(codes.size(), 990u);  // 26^6 codes: a few repeats in a thousand are possible, not more
+  EXPECT_EQ(secrets.size(), 1000u);
+  server::Digest d = server::digest_of("x"), back{};
+  ASSERT_TRUE(server::digest_from_hex(server::digest_hex(d), back));
+  EXPECT_TRUE(server::same_digest(d, back));
+  EXPECT_FALSE(server::same_digest(d, server::digest_of("y")));
+}
+
+}  // namespace
+}  // namespace vonde::test

@@ -1,0 +1,92 @@
+// A WebSocket client for the server's tests: every wait is bounded, so that a test whose server
+// stays silent fails instead of hanging.
+#pragma once
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "net/message.h"
+
+namespace vonde::test {
+
+class WsClient {
+ public:
+  explicit WsClient(int port, const std::string& path = "/") : ws_(ioc_) {
+    namespace asio = boost::asio;
+    boost::beast::error_code ec;
+    asio::ip::tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), uint16_t(port));
+    ws_.next_layer().connect(ep, ec);
+    if (!ec) ws_.handshake("127.0.0.1", path, ec);
+    ok_ = !ec;
+    ws_.read_message_max(net::MAX_SERVER_MESSAGE_BYTES);
+  }
+  bool connected() const { return ok_; }
+
+  bool send_text(const std::string& text, bool binary = false) {
+    boost::beast::error_code ec;
+    ws_.binary(binary);
+    ws_.write(boost::asio::buffer(text), ec);
+    return !ec;
+  }
+  bool send(const net::Message& m) { return send_text(net::encode(m)); }
+
+  // The next message's text, or nothing when the connection closed or nothing came in time.
+  std::optional<std::string> next_text(std::chrono::milliseconds wait = std::chrono::milliseconds(3000)) {
+    if (closed_) return std::nullopt;
+    boost::beast::flat_buffer buffer;
+    bool done = false;
+    boost::beast::error_code result;
+    ws_.async_read(buffer, [&](boost::beast::error_code ec, size_t) { done = true, result = ec; });
+    ioc_.restart();
+    ioc_.run_for(wait);
+    if (!done) {
+      boost::beast::error_code ignored;
+      ws_.next_layer().close(ignored);
+      ioc_.restart();
+      ioc_.run_for(std::chrono::milliseconds(500));
+      closed_ = true;
+      return std::nullopt;
+    }
+    if (result) {
+      closed_ = true;
+      return std::nullopt;
+    }
+    return boost::beast::buffers_to_string(buffer.data());
+  }
+  // The next message of type M, skipping others (`seats` lists come at many points).
+  template <class M>
+  std::optional<M> next(std::chrono::milliseconds wait = std::chrono::milliseconds(3000)) {
+    for (int i = 0; i < 50; ++i) {
+      auto text = next_text(wait);
+      if (!text) return std::nullopt;
+      net::Decoded d = net::decode(*text, net::MAX_SERVER_MESSAGE_BYTES);
+      if (d.fault == net::Fault::NONE && std::holds_alternative<M>(d.message)) return std::get<M>(d.message);
+    }
+    return std::nullopt;
+  }
+  // The reason of the close frame the server sent, once the connection has closed.
+  std::string close_reason() const { return std::string(ws_.reason().reason.c_str()); }
+  int close_code() const { return ws_.reason().code; }
+  // Reads until the connection closes (bounded); true when it did.
+  bool wait_closed() {
+    for (int i = 0; i < 500 && !closed_; ++i) next_text();
+    return closed_ && ws_.reason().code != 0;
+  }
+  void drop() {
+    boost::beast::error_code ignored;
+    ws_.next_layer().close(ignored);
+    closed_ = true;
+  }
+
+ private:
+  boost::asio::io_context ioc_;
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
+  bool ok_ = false, closed_ = false;
+};
+
+}  // namespace vonde::test
