@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "net/message.h"
+#include "tests/server/server_process.h"
 
 namespace vonde {
 namespace {
@@ -57,41 +58,6 @@ long rss_kib(pid_t pid) {
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   return 0;
 }
-
-// vonde-server as its own process, on a port of its choosing.
-struct ServerProcess {
-  pid_t pid = -1;
-  int port = 0;
-  explicit ServerProcess(const fs::path& dir) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 2);
-      close(out[0]);
-      execl(VONDE_BENCH_SERVER, VONDE_BENCH_SERVER, "--port", "0", "--dir", dir.c_str(), "--game",
-            VONDE_BENCH_REFEREE, (char*)nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    FILE* f = fdopen(out[0], "r");
-    char line[512];
-    while (port == 0 && std::fgets(line, sizeof line, f)) {
-      std::cmatch m;
-      if (std::regex_search(line, m, std::regex(R"(listening on 127\.0\.0\.1:([0-9]+))"))) port = std::stoi(m[1]);
-    }
-    std::thread([f] {
-      char l[512];
-      while (std::fgets(l, sizeof l, f)) {
-        if (std::strstr(l, "closed") || std::strstr(l, "refused") || std::strstr(l, "stopped")) std::fputs(l, stderr);
-      }
-      std::fclose(f);
-    }).detach();
-  }
-  ~ServerProcess() {
-    if (pid > 0) kill(pid, SIGTERM), waitpid(pid, nullptr, 0);
-  }
-};
 
 struct Shared {
   std::mutex mutex;
@@ -281,7 +247,9 @@ void BM_OnlineRelay(benchmark::State& state) {
     std::vector<std::unique_ptr<RoomPlay>> rooms;
     double seconds = 0, rss_empty = 0, rss_full = 0;
     {
-      ServerProcess server(dir);
+      test::ServerProcess server(VONDE_BENCH_SERVER, dir, VONDE_BENCH_REFEREE, [](const char* l) {
+        return std::strstr(l, "closed") || std::strstr(l, "refused") || std::strstr(l, "stopped");
+      });
       if (server.port == 0) return state.SkipWithError("vonde-server did not start");
       rss_empty = double(rss_kib(server.pid));
       asio::io_context ioc;

@@ -14,6 +14,7 @@
 #include "platform/recording.h"
 #include "server/secret.h"
 #include "server/server.h"
+#include "tests/server/server_process.h"
 #include "tests/server/ws_client.h"
 #include "tests/test_support.h"
 
@@ -307,48 +308,12 @@ TEST_F(ServerTest, OnlySlashIsServed) {
 
 // --- the server as its own program, killed and started again
 
-struct ServerProcess {
-  pid_t pid = -1;
-  int port = 0;
-  ServerProcess(const fs::path& dir) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 2);
-      close(out[0]);
-      execl(VONDE_SERVER_EXE, VONDE_SERVER_EXE, "--port", "0", "--dir", dir.c_str(), "--game", FAKE_REFEREE,
-            (char*)nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    FILE* f = fdopen(out[0], "r");
-    char line[512];
-    // The first line tells the port; bounded by the server's own start.
-    while (port == 0 && std::fgets(line, sizeof line, f)) {
-      std::cmatch m;
-      if (std::regex_search(line, m, std::regex(R"(listening on 127\.0\.0\.1:([0-9]+))"))) port = std::stoi(m[1]);
-    }
-    // What it says later is not read here: it goes on into the pipe's buffer, then nowhere.
-    std::thread([f] {
-      char l[512];
-      while (std::fgets(l, sizeof l, f)) std::fputs(l, stderr);
-      std::fclose(f);
-    }).detach();
-  }
-  void kill_now() {
-    if (pid > 0) ::kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-  ~ServerProcess() { kill_now(); }
-};
-
 TEST(ServerProcessTest, AServerKilledCarriesOnEveryRoomFromItsFiles) {
   const fs::path dir = fresh_folder("server_kill");
   std::string codes[2];
   std::string secrets[2][2];
   {
-    ServerProcess first(dir);
+    ServerProcess first(VONDE_SERVER_EXE, dir, FAKE_REFEREE);
     ASSERT_GT(first.port, 0);
     std::vector<std::unique_ptr<WsClient>> clients;
     for (int room = 0; room < 2; ++room) {
@@ -371,7 +336,7 @@ TEST(ServerProcessTest, AServerKilledCarriesOnEveryRoomFromItsFiles) {
     }
     first.kill_now();
   }
-  ServerProcess again(dir);
+  ServerProcess again(VONDE_SERVER_EXE, dir, FAKE_REFEREE);
   ASSERT_GT(again.port, 0);
   for (int room = 0; room < 2; ++room) {
     SCOPED_TRACE(codes[room]);
