@@ -24,6 +24,7 @@
 #include "platform/web_turn.h"
 #include "platform/window.h"
 #include "platform/window_frame.h"
+#include "platform/window_notice.h"
 
 namespace vonde {
 
@@ -36,6 +37,8 @@ constexpr double FRAME_MS = 1000.0 / 60;
 // A loop that only polls (never an idle step) still lets the browser run this often, so the
 // page cannot freeze; the game sees nothing of it but the events that came meanwhile.
 constexpr double POLL_YIELD_MS = 50;
+// A notice the game keeps showing (who an online game waits for) stays this long after the last.
+constexpr double NOTICE_MS = 500;
 
 // --- the page's side
 
@@ -80,12 +83,15 @@ class CanvasView {
  public:
   CanvasView() : rgba_(std::make_unique<std::array<uint32_t, SCREEN_W * SCREEN_H>>()) {}
 
-  // Returns whether anything was drawn.
-  bool update(bool all) {
+  // Returns whether anything was drawn. The notice, when there is one, lies over the screen
+  // in the canvas only, as in the window.
+  bool update(bool all, WindowNotice* notice = nullptr) {
     // Most frames change nothing: drawing marks what it touches.
-    if (!all && lut_ready_ && !screen().marked()) return false;
+    const bool new_notice = notice && notice->due({}, false);
+    if (!all && lut_ready_ && !screen().marked() && !new_notice) return false;
     const std::vector<FrameRect>& dirty = frame_.update(screen(), all);
-    if (dirty.empty()) return false;
+    const bool show_notice = notice && notice->due(dirty, all);
+    if (dirty.empty() && !show_notice) return false;
     if (frame_.palette_changed() || all || !lut_ready_) {
       for (int i = 0; i < 256; ++i) lut_[i] = to_rgba(frame_.argb()[i]);
       lut_ready_ = true;
@@ -94,6 +100,14 @@ class CanvasView {
     for (const FrameRect& r : dirty) {
       draw_scaled(frame_.pixels(), lut_, r, one, rgba_->data(), SCREEN_W, SCREEN_H, SCREEN_W);
       page_put_pixels(rgba_->data(), r.x, r.y, r.w, r.h);
+    }
+    if (show_notice) {
+      uint32_t lut[256];
+      for (int i = 0; i < 256; ++i) lut[i] = to_rgba(notice->argb()[i]);
+      const FrameRect& r = WindowNotice::AREA;
+      draw_scaled(notice->pixels(), lut, r, one, rgba_->data(), SCREEN_W, SCREEN_H, SCREEN_W);
+      page_put_pixels(rgba_->data(), r.x, r.y, r.w, r.h);
+      notice->drawn();
     }
     return true;
   }
@@ -122,6 +136,9 @@ class WebBackend : public Backend, public InputSource {
   void set_hurry(bool hurry) override { hurry_ = hurry; }
   InputSource* person() override { return this; }
   void set_pace(int speed, bool shown) override;
+  void notice(const std::string& heading, const std::string& text) override {
+    notice_.show(heading, text, int64_t((precise_ms() + NOTICE_MS) * 1000));
+  }
   void feed(InputSink& sink) override { give_pending(pending_, sink); }
 
  private:
@@ -145,6 +162,7 @@ class WebBackend : public Backend, public InputSource {
   const double origin_;
   bool graphics_open_ = false;
   CanvasView view_;
+  WindowNotice notice_;
   bool redraw_all_ = true;
   bool first_frame_ = true;
   double next_frame_ = 0;
@@ -230,7 +248,8 @@ int WebBackend::open_graphics() {
 void WebBackend::frame_if_due() {
   double now = precise_ms();
   if (!graphics_open_ || now < next_frame_) return;
-  if (view_.update(redraw_all_) && first_frame_) {
+  if (notice_.ends(int64_t(now * 1000))) redraw_all_ = true;  // the screen comes back under it
+  if (view_.update(redraw_all_, &notice_) && first_frame_) {
     first_frame_ = false;
     page_first_frame();
   }
