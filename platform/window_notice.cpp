@@ -24,7 +24,7 @@ std::vector<std::string> wrap_all(const std::string& text, int columns) {
   for (size_t pos = 0; pos < text.size();) {
     size_t n = std::min(text.size() - pos, size_t(columns));
     if (pos + n < text.size()) {
-      size_t slash = text.rfind('/', pos + n - 1);
+      size_t slash = text.find_last_of("/ ", pos + n - 1);
       if (slash != std::string::npos && slash >= pos) n = slash + 1 - pos;
     }
     lines.push_back(text.substr(pos, n));

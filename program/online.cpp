@@ -24,6 +24,8 @@ namespace {
 // other players are gone for good).
 constexpr uint64_t GIVE_UP_MS = 60000;
 constexpr uint64_t RECONNECT_EVERY_MS = 1000;
+// Batches a second at most: 125 with events, 20 without, under the server's 200 messages.
+constexpr uint64_t BATCH_GAP_MS = 8, IDLE_BATCH_GAP_MS = 50;
 
 uint64_t wall_ms() {
   using namespace std::chrono;
@@ -159,7 +161,8 @@ void OnlineSource::reconnect() {
 }
 
 void OnlineSource::drop_person(InputSink& sink) {
-  if (!person_) return;
+  // A script waits for its seat's turn (its keys are its seat's); a person's keys go nowhere.
+  if (!person_ || !has_backend() || person_ != backend().person()) return;
   struct Quits : InputSink {
     InputSink& out;
     explicit Quits(InputSink& o) : out(o) {}
@@ -171,6 +174,13 @@ void OnlineSource::drop_person(InputSink& sink) {
 }
 
 void OnlineSource::send_batch(uint64_t upto) {
+  // Never more than the server's flood limit allows, however fast the steps go (a headless
+  // machine at full speed).
+  const uint64_t now = wall_ms();
+  if (now < last_sent_ms_ + BATCH_GAP_MS) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(last_sent_ms_ + BATCH_GAP_MS - now));
+  }
+  last_sent_ms_ = wall_ms();
   net::Batch b;
   b.seat = place_.seat;
   b.upto = upto;
@@ -208,7 +218,10 @@ void OnlineSource::live(InputSink& sink, uint64_t n) {
     pending_.push_back(without_newline(line_text(l)));
   }
   horizon_ = std::max(horizon_, n);
-  if (!pending_.empty() || n >= sent_upto_ + BATCH_EVERY_STEPS) send_batch(n);
+  // At once when it holds an event, else every few steps and never more often than an idle one
+  // is worth.
+  if (!pending_.empty() || (n >= sent_upto_ + BATCH_EVERY_STEPS && wall_ms() >= last_sent_ms_ + IDLE_BATCH_GAP_MS))
+    send_batch(n);
 }
 
 void OnlineSource::wait_for(int seat, uint64_t n, InputSink& sink) {

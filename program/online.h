@@ -82,6 +82,7 @@ class OnlineSource : public InputSource {
   std::vector<InputEvent> taken_;
   bool taking_ = false;
   uint64_t last_try_ms_ = 0;
+  uint64_t last_sent_ms_ = 0;
 };
 
 // Plays the room's game from its header, with `lines` (its recording so far) caught up at full

@@ -132,7 +132,9 @@ Played play_as_seat_two(const Recording& r, size_t caught_up, int every, const s
       }
     }
   };
+  // A person at the machine (a script would wait for its turn instead).
   RecordedPerson person(r, seat_at, 2);
+  hb.person_source = &person;
   set_input_source(&person);
   OnlinePlace place;
   place.code = "ABCDEF";

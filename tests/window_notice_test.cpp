@@ -25,6 +25,7 @@ TEST(WindowNotice, WrapPath) {
       {"too long: the end stays, after dots", "/1234567/1234567/1234567/name.png", 10, 2,
        {"...1234567", "/name.png"}},
       {"too long without slashes", "abcdefghijklmnopqrstuvwxyz", 10, 2, {"...jklmnop", "qrstuvwxyz"}},
+      {"breaks after a blank", "waiting (code ABCDEF)", 18, 3, {"waiting (code ", "ABCDEF)"}},
       {"nothing", "", 18, 3, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(wrap_path(c.text, c.columns, c.max_lines), c.expected) << c.what;
