@@ -308,8 +308,11 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       o.host = true;
       if (i + 1 < argc && argv[i + 1][0] != '-' && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) {
         v = argv[++i];
-        if (!parse_int(v, 1, 65535, n)) {
-          error = "--host takes a port 1..65535, not '" + shown_text(v) + "'";
+        const size_t colon = v.rfind(':');
+        if (colon != std::string::npos) o.host_bind = v.substr(0, colon);
+        if (!parse_int(colon == std::string::npos ? v : v.substr(colon + 1), 1, 65535, n) ||
+            (colon != std::string::npos && o.host_bind.find_first_not_of("0123456789.") != std::string::npos)) {
+          error = "--host takes a port 1..65535 (or ADDRESS:PORT), not '" + shown_text(v) + "'";
           return false;
         }
         o.host_port = int(n);
@@ -568,8 +571,10 @@ const char* usage_text() {
          "                    --headless --out DIR\n"
          "  --resume [FILE]   go on with the saved game, or with FILE's last turn\n"
          "  --no-check        replay without comparing the recording's state hashes\n"
-         "  --host [PORT]     host an online game for others to join (port 7830 unless\n"
-         "                    given); the set-up screen is the host's\n"
+         "  --host [[ADDRESS:]PORT]\n"
+         "                    host an online game for others to join (port 7830 unless\n"
+         "                    given, every address of this machine unless one is); the\n"
+         "                    set-up screen is the host's\n"
          "  --join HOST[:PORT] [CODE]\n"
          "                    join an online game\n"
          "  --server URL      play through a separate vonde-server (ws://HOST:PORT/):\n"

@@ -56,6 +56,7 @@ struct LaunchOptions {
   bool referee = false;       // --referee: an online room's game, checked batch by batch (stdin)
   bool host = false;          // --host [PORT]: a room for others to join
   int host_port = 0;          // 0: ONLINE_PORT
+  std::string host_bind;      // --host ADDRESS:PORT: listen there only (default: every address)
   std::string join;           // --join HOST[:PORT] [CODE] (with --server: --join CODE)
   std::string join_code;
   std::string server;         // --server URL: a separate vonde-server

@@ -227,16 +227,26 @@ bool is_folder(const std::string& dir, std::string& why) {
   return true;
 }
 
+std::string program_file() {
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  return n > 0 ? std::string(exe, size_t(n)) : "";
+}
+
+std::string host_name() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0 || !name[0]) return "localhost";
+  return name;
+}
+
 std::string default_data_dir() {
   auto holds_pictures = [](const std::string& dir) {
     return access((dir + "/hat.dat").c_str(), R_OK) == 0;
   };
   if (holds_pictures(".")) return ".";
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    exe[n] = 0;
-    std::string dir(exe);
+  const std::string exe = program_file();
+  if (!exe.empty()) {
+    std::string dir = exe;
     dir = dir.substr(0, dir.find_last_of('/'));
     if (holds_pictures(dir + "/data")) return dir + "/data";
 #ifdef VONDE_DATA_FROM_BIN

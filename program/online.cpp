@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -15,6 +16,9 @@
 #include "platform/session.h"
 #include "platform/shown_text.h"
 #include "platform/system.h"
+#ifdef VONDE_HAS_SERVER
+#include "server/server.h"
+#endif
 
 namespace vonde {
 
@@ -258,6 +262,9 @@ void OnlineSource::feed(InputSink& sink) {
     backend().set_pace(catching_up ? 0 : 1, !catching_up);
   }
   const int seat = listening_seat();
+  // The host's title and set-up screen say where the others join.
+  if (!in_play && place_.seat == 1 && !place_.address.empty())
+    backend().notice("Room " + place_.code + ":", place_.address);
   if (in_charge_ && seat != place_.seat) {
     // This seat's charge ended at the step before: the others may run on from there.
     in_charge_ = false;
@@ -292,12 +299,36 @@ void OnlineSource::finish() {
   const std::string name = cmd.online_name.empty() ? "Player" : cmd.online_name;
   OnlinePlace place;
   std::string error;
-  std::string where;  // the room as the kept seats know it
+#ifdef VONDE_HAS_SERVER
+  std::unique_ptr<server::Server> embedded;  // --host: stops when the game ends
+#endif
+  std::string join_as;  // what others type
   if (!cmd.server.empty()) {
     place.url = cmd.server;
     if (place.url.back() != '/') place.url += '/';
+    place.address = place.url;
+    join_as = "vonde --server " + place.url + " --join";
   } else if (cmd.host) {
-    fail("--host needs --server URL in this build (the in-process server is not part of it yet)");
+#ifdef VONDE_HAS_SERVER
+    // The host's own server, on threads of this program; the room files in the save folder.
+    server::Options so;
+    so.bind = cmd.host_bind.empty() ? "0.0.0.0" : cmd.host_bind;
+    so.port = cmd.host_port ? cmd.host_port : ONLINE_PORT;
+    const std::string saves = default_save_folder();
+    so.dir = saves.empty() ? "" : saves + "/rooms";
+    std::error_code ec;
+    if (!so.dir.empty()) std::filesystem::create_directories(so.dir, ec);
+    if (so.dir.empty() || ec) fail("no folder for the rooms (" + so.dir + ")");
+    so.game = program_file();
+    embedded = std::make_unique<server::Server>(so);
+    const int port = embedded->start();
+    if (port < 0) fail("cannot host on port " + std::to_string(so.port) + ": " + embedded->error());
+    place.url = "ws://127.0.0.1:" + std::to_string(port) + "/";
+    place.address = (cmd.host_bind.empty() ? host_name() : cmd.host_bind) + ":" + std::to_string(port);
+    join_as = "vonde --join " + place.address;
+#else
+    fail("this build has no server of its own: --host needs --server URL");
+#endif
   } else {
     std::string host = cmd.join;
     if (host.find(':') == std::string::npos || host.back() == ']') host += ":" + std::to_string(ONLINE_PORT);
@@ -324,8 +355,8 @@ void OnlineSource::finish() {
     place.seat = r.seat;
     place.secret = r.secret;
     keep_seat(place.url + place.code, {place.seat, place.secret});
-    std::printf("vonde: room %s at %s: others join with  vonde --server %s --join %s\n", place.code.c_str(),
-                place.url.c_str(), place.url.c_str(), place.code.c_str());
+    std::printf("vonde: room %s: others join with  %s %s\n", place.code.c_str(), join_as.c_str(),
+                place.code.c_str());
     std::fflush(stdout);
   } else {
     place.code = cmd.join_code;

@@ -25,6 +25,7 @@ struct OnlinePlace {
   int seat = 0;        // this machine's, 1..4
   std::string secret;
   std::vector<net::SeatInfo> seats;
+  std::string address;  // the host's: where others join, shown until the game begins
 };
 
 // The input source of an online game. At each idle step: while this machine's seat is listened

@@ -30,6 +30,7 @@ TEST(Options, OnlineCommandLines) {
     std::vector<std::string> game_args;
   } cases[] = {
       {{"--host"}, true, 0, "", "", "", "", {}},
+      {{"--host", "127.0.0.1:7002"}, true, 7002, "", "", "", "", {}},
       {{"--host", "7001", "--name", "Ann", "Tarsel"}, true, 7001, "", "", "", "Ann", {"Tarsel"}},
       {{"--join", "127.0.0.1:7000", "ABCDEF", "--name", "Bo B"}, false, 0, "127.0.0.1:7000", "ABCDEF", "", "Bo B", {}},
       {{"--join", "box"}, false, 0, "box", "", "", "", {}},
@@ -146,6 +147,7 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {"--jobs", "0"},
       {"--host", "--join", "a:1"},
       {"--host", "0"},
+      {"--host", "1x:7000"},
       {"--server", "http://a:1/", "--host"},
       {"--server", "ws://a:1/"},
       {"--server", "ws://a:1/", "--join", "a:1"},
