@@ -100,6 +100,8 @@ class Session : public Peer, public std::enable_shared_from_this<Session<Stream>
     beast::error_code ec;
     auto ep = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
     who_ = ec ? "?" : ep.address().to_string() + ":" + std::to_string(ep.port());
+    // A relayed batch goes at once, not after the peer's delayed acknowledgement of the last.
+    beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ec);
     beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(10));
     if constexpr (TLS) {
       ws_.next_layer().async_handshake(ssl::stream_base::server,
