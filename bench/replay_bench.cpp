@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_game.h"
 #include "bench/bench_stats.h"
 #include "core/game_state.h"
 #include "core/options.h"
@@ -52,35 +53,6 @@ class Hand : public InputSource {
   int stalled_ = 0;
 };
 
-// One run of the game under `setup`, with `source` in charge; gives the recording made.
-std::string run(SessionSetup setup, InputSource* source) {
-  use_headless();
-  release_pictures();
-  reset_game_state();
-  set_data_dir(VONDE_BENCH_DATA_DIR);
-  std::string error;
-  if (!recording_launch(setup.header.options, setup.header.args, LaunchOptions{}, launch_options(), error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    std::abort();
-  }
-  force_seed(setup.header.seed);
-  set_input_source(source);
-  std::string text;
-  setup.on_end = [&text](const std::string& t) { text = t; };
-  start_session(std::move(setup), error);
-  char program[] = "vonde";
-  char* argv[] = {program, nullptr};
-  int status = 0;
-  try {
-    game_entry(1, argv);
-  } catch (const ProgramExit& e) {
-    status = e.status;
-  }
-  finish_session(status);
-  set_input_source(nullptr);
-  return text;
-}
-
 SessionSetup played() {
   SessionSetup s;
   s.header.version = VONDE_VERSION;
@@ -92,7 +64,7 @@ SessionSetup played() {
 const std::string& recorded_game() {
   static const std::string text = [] {
     Hand hand;
-    return run(played(), &hand);
+    return run_game(played(), &hand);
   }();
   return text;
 }
@@ -142,7 +114,7 @@ void BM_Play50RoundsLive(benchmark::State& state) {
   recorded_game();
   for (auto _ : state) {
     Hand hand;
-    benchmark::DoNotOptimize(run(played(), &hand));
+    benchmark::DoNotOptimize(run_game(played(), &hand));
   }
   counters(state);
 }
@@ -150,14 +122,14 @@ BENCHMARK(BM_Play50RoundsLive)->Unit(benchmark::kMillisecond)->Apply(with_min_st
 
 void BM_Replay50Rounds(benchmark::State& state) {
   recorded_game();
-  for (auto _ : state) run(from(SessionSetup::REPLAY), nullptr);
+  for (auto _ : state) run_game(from(SessionSetup::REPLAY), nullptr);
   counters(state);
 }
 BENCHMARK(BM_Replay50Rounds)->Unit(benchmark::kMillisecond)->Apply(with_min_statistic);
 
 void BM_Resume50Rounds(benchmark::State& state) {
   recorded_game();
-  for (auto _ : state) run(from(SessionSetup::RESUME), nullptr);
+  for (auto _ : state) run_game(from(SessionSetup::RESUME), nullptr);
   counters(state);
 }
 BENCHMARK(BM_Resume50Rounds)->Unit(benchmark::kMillisecond)->Apply(with_min_statistic);

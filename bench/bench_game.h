@@ -1,0 +1,54 @@
+// One headless run of the game in this process, as the benchmarks play and replay it.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "core/options.h"
+#include "core/random.h"
+#include "platform/headless.h"
+#include "platform/input_source.h"
+#include "platform/recording.h"
+#include "platform/session.h"
+#include "platform/system.h"
+#include "program/entry.h"
+#include "core/game_state.h"
+#include "screen/pictures.h"
+
+namespace vonde {
+
+// Runs the game under `setup` with `source` in charge (none for a replay); `prepare` may hook
+// the fresh back end. Gives the recording made.
+inline std::string run_game(SessionSetup setup, InputSource* source,
+                            const std::function<void(HeadlessBackend&)>& prepare = {}) {
+  HeadlessBackend& backend = use_headless();
+  if (prepare) prepare(backend);
+  release_pictures();
+  reset_game_state();
+  set_data_dir(VONDE_BENCH_DATA_DIR);
+  std::string error;
+  if (!recording_launch(setup.header.options, setup.header.args, LaunchOptions{}, launch_options(), error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::abort();
+  }
+  force_seed(setup.header.seed);
+  set_input_source(source);
+  std::string text;
+  setup.on_end = [&text](const std::string& t) { text = t; };
+  start_session(std::move(setup), error);
+  char program[] = "vonde";
+  char* argv[] = {program, nullptr};
+  int status = 0;
+  try {
+    game_entry(1, argv);
+  } catch (const ProgramExit& e) {
+    status = e.status;
+  }
+  finish_session(status);
+  set_input_source(nullptr);
+  return text;
+}
+
+}  // namespace vonde
