@@ -381,5 +381,81 @@ TEST(ServerSecrets, CodesAndSecretsAreWellFormedAndDoNotRepeat) {
   EXPECT_FALSE(server::same_digest(d, server::digest_of("y")));
 }
 
+
+// --- with the game's own referee
+
+TEST(ServerWithTheGame, ADuelPlayedThroughTheServerIsKeptAsTheGameRecordsIt) {
+  const fs::path dir = fresh_folder("server_game");
+  std::string log;
+  std::mutex log_mutex;
+  server::Options o;
+  o.dir = dir.string();
+  o.game = VONDE_EXE;
+  o.log = [&](const std::string& l) {
+    std::lock_guard<std::mutex> g(log_mutex);
+    log += l + "\n";
+  };
+  server::Server s(o);
+  const int port = s.start();
+  ASSERT_GT(port, 0) << s.error();
+  // A recorded duel of two people: each turn's events go as one batch from its seat.
+  std::ifstream in(std::string(VONDE_SOURCE_DIR) + "/tests/golden/replays/duel_to_victory.rec");
+  const std::string golden((std::istreambuf_iterator<char>(in)), {});
+  const size_t events_at = golden.find("\nevents\n") + 8;
+  std::istringstream lines(golden.substr(events_at));
+  WsClient host(port), guest(port);
+  ASSERT_TRUE(host.send(net::Create{"Ann", golden.substr(0, events_at)}));
+  auto r = host.next<net::Room>();
+  ASSERT_TRUE(r);
+  ASSERT_TRUE(guest.send(net::Join{r->code, "Bob"}));
+  ASSERT_EQ(guest.next<net::Joined>()->seat, 2);
+  // Each step's events go as one batch from the seat the game listens to: the seat of the last
+  // batch taken, else the other one.
+  WsClient* at[2] = {&host, &guest};
+  int seat = 1, batches = 0, refused = 0;
+  std::map<uint64_t, std::vector<std::string>> by_step;
+  for (std::string l; std::getline(lines, l);) {
+    std::istringstream w(l);
+    uint64_t step = 0;
+    std::string kind;
+    w >> step >> kind;
+    if (kind != "turn" && kind != "round" && kind != "end") by_step[step].push_back(l);
+  }
+  for (const auto& [step, events] : by_step) {
+    bool taken = false;
+    for (int tries = 0; tries < 2 && !taken; ++tries) {
+      ASSERT_TRUE(at[seat - 1]->send(net::Batch{seat, step, events}));
+      // Either the sender hears it refused or the other one gets it.
+      bool answered = false;
+      for (int wait = 0; wait < 4000 && !answered; ++wait) {
+        if (auto reply = at[seat - 1]->next_text(5ms); reply && reply->find("\"refused\"") != std::string::npos) {
+          ++refused;
+          seat = 3 - seat;
+          answered = true;
+        } else if (auto got = at[2 - seat]->next_text(5ms); got && got->find("\"batch\"") != std::string::npos) {
+          EXPECT_EQ(net::encode(std::get<net::Batch>(net::decode(*got).message)), net::encode(net::Batch{seat, step, events}));
+          answered = taken = true;
+          ++batches;
+        }
+      }
+      ASSERT_TRUE(answered) << "step " << step << ": no answer\n" << log;
+    }
+    ASSERT_TRUE(taken) << "step " << step << " taken from neither seat\n" << log;
+  }
+  // The room's file is the game's own recording, to its end line.
+  std::string kept;
+  for (int i = 0; i < 200 && kept != golden; ++i) {
+    std::this_thread::sleep_for(50ms);
+    std::ifstream f(dir / (r->code + ".rec"));
+    kept.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  EXPECT_EQ(kept, golden);
+  s.stop();
+  EXPECT_NE(log.find("room " + r->code + " ended"), std::string::npos) << log;
+  EXPECT_EQ(batches, int(by_step.size()));
+  EXPECT_GT(refused, 40) << "the seats took turns";
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+}
 }  // namespace
 }  // namespace vonde::test

@@ -35,28 +35,24 @@ class WsClient {
   }
   bool send(const net::Message& m) { return send_text(net::encode(m)); }
 
-  // The next message's text, or nothing when the connection closed or nothing came in time.
+  // The next message's text, or nothing when the connection closed or nothing came in time (a
+  // read under way goes on: the next call takes what it brings).
   std::optional<std::string> next_text(std::chrono::milliseconds wait = std::chrono::milliseconds(3000)) {
     if (closed_) return std::nullopt;
-    boost::beast::flat_buffer buffer;
-    bool done = false;
-    boost::beast::error_code result;
-    ws_.async_read(buffer, [&](boost::beast::error_code ec, size_t) { done = true, result = ec; });
+    if (!reading_) {
+      reading_ = true, done_ = false;
+      buffer_.clear();
+      ws_.async_read(buffer_, [this](boost::beast::error_code ec, size_t) { done_ = true, result_ = ec; });
+    }
     ioc_.restart();
     ioc_.run_for(wait);
-    if (!done) {
-      boost::beast::error_code ignored;
-      ws_.next_layer().close(ignored);
-      ioc_.restart();
-      ioc_.run_for(std::chrono::milliseconds(500));
+    if (!done_) return std::nullopt;
+    reading_ = false;
+    if (result_) {
       closed_ = true;
       return std::nullopt;
     }
-    if (result) {
-      closed_ = true;
-      return std::nullopt;
-    }
-    return boost::beast::buffers_to_string(buffer.data());
+    return boost::beast::buffers_to_string(buffer_.data());
   }
   // The next message of type M, skipping others (`seats` lists come at many points).
   template <class M>
@@ -74,7 +70,8 @@ class WsClient {
   int close_code() const { return ws_.reason().code; }
   // Reads until the connection closes (bounded); true when it did.
   bool wait_closed() {
-    for (int i = 0; i < 500 && !closed_; ++i) next_text();
+    for (int i = 0; i < 1000 && !closed_; ++i)
+      if (!next_text()) break;
     return closed_ && ws_.reason().code != 0;
   }
   void drop() {
@@ -86,7 +83,9 @@ class WsClient {
  private:
   boost::asio::io_context ioc_;
   boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
-  bool ok_ = false, closed_ = false;
+  boost::beast::flat_buffer buffer_;
+  boost::beast::error_code result_;
+  bool ok_ = false, closed_ = false, reading_ = false, done_ = false;
 };
 
 }  // namespace vonde::test
