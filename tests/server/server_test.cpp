@@ -306,6 +306,48 @@ TEST_F(ServerTest, OnlySlashIsServed) {
   EXPECT_TRUE(right.connected());
 }
 
+// --- TLS, with a certificate made for the test
+
+TEST_F(ServerTest, WithACertificateEveryConnectionIsTls) {
+  const std::string cert = (dir_ / "cert.pem").string(), key = (dir_ / "key.pem").string();
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                           "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " 2>/dev/null";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl command";
+  server_.reset();
+  server::Options o;
+  o.dir = (dir_ / "rooms").string();
+  o.game = FAKE_REFEREE;
+  o.cert = cert, o.key = key;
+  server_ = std::make_unique<server::Server>(o);
+  port_ = server_->start();
+  ASSERT_GT(port_, 0) << server_->error();
+  namespace ssl = boost::asio::ssl;
+  ssl::context trusting(ssl::context::tls_client);
+  trusting.load_verify_file(cert);
+  trusting.set_verify_mode(ssl::verify_peer);
+  trusting.set_verify_callback(ssl::host_name_verification("127.0.0.1"));
+  TlsWsClient host(port_, trusting), guest(port_, trusting);
+  ASSERT_TRUE(host.connected());
+  ASSERT_TRUE(host.send(net::Create{"Ann", HEADER}));
+  auto r = host.next<net::Room>();
+  ASSERT_TRUE(r);
+  ASSERT_TRUE(guest.send(net::Join{r->code, "Bob"}));
+  ASSERT_TRUE(guest.next<net::Joined>());
+  ASSERT_TRUE(host.send(net::Batch{1, 5, {"5 key enter"}}));
+  EXPECT_EQ(guest.next<net::Batch>()->upto, 5u);
+  // A client that does not know the certificate is turned away, and so is one without TLS.
+  ssl::context other(ssl::context::tls_client);
+  other.set_verify_mode(ssl::verify_peer);
+  EXPECT_FALSE(TlsWsClient(port_, other).connected());
+  EXPECT_FALSE(WsClient(port_).connected());
+  // The wrong files stop the start with a word.
+  server::Options bad = o;
+  bad.key = cert;
+  server::Server wrong(bad);
+  EXPECT_EQ(wrong.start(), -1);
+  EXPECT_NE(wrong.error().find("TLS"), std::string::npos) << wrong.error();
+}
+
 // --- the server as its own program, killed and started again
 
 TEST(ServerProcessTest, AServerKilledCarriesOnEveryRoomFromItsFiles) {

@@ -4,8 +4,11 @@
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <type_traits>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -14,18 +17,34 @@
 
 namespace vonde::test {
 
-class WsClient {
+// Over plain TCP, or over TLS when Layer is an ssl::stream.
+template <class Layer>
+class BasicWsClient {
  public:
-  explicit WsClient(int port, const std::string& path = "/") : ws_(ioc_) {
+  static constexpr bool TLS = !std::is_same_v<Layer, boost::asio::ip::tcp::socket>;
+  explicit BasicWsClient(int port, const std::string& path = "/")
+    requires(!TLS)
+      : ws_(ioc_) {
+    open(port, path);
+  }
+  BasicWsClient(int port, boost::asio::ssl::context& tls)
+    requires TLS
+      : ws_(ioc_, tls) {
+    open(port, "/");
+  }
+  bool connected() const { return ok_; }
+  void open(int port, const std::string& path) {
     namespace asio = boost::asio;
     boost::beast::error_code ec;
     asio::ip::tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), uint16_t(port));
-    ws_.next_layer().connect(ep, ec);
+    boost::beast::get_lowest_layer(ws_).connect(ep, ec);
+    if constexpr (TLS) {
+      if (!ec) ws_.next_layer().handshake(asio::ssl::stream_base::client, ec);
+    }
     if (!ec) ws_.handshake("127.0.0.1", path, ec);
     ok_ = !ec;
     ws_.read_message_max(net::MAX_SERVER_MESSAGE_BYTES);
   }
-  bool connected() const { return ok_; }
 
   bool send_text(const std::string& text, bool binary = false) {
     boost::beast::error_code ec;
@@ -76,16 +95,19 @@ class WsClient {
   }
   void drop() {
     boost::beast::error_code ignored;
-    ws_.next_layer().close(ignored);
+    boost::beast::get_lowest_layer(ws_).close(ignored);
     closed_ = true;
   }
 
  private:
   boost::asio::io_context ioc_;
-  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
+  boost::beast::websocket::stream<Layer> ws_;
   boost::beast::flat_buffer buffer_;
   boost::beast::error_code result_;
   bool ok_ = false, closed_ = false, reading_ = false, done_ = false;
 };
+
+using WsClient = BasicWsClient<boost::asio::ip::tcp::socket>;
+using TlsWsClient = BasicWsClient<boost::asio::ssl::stream<boost::asio::ip::tcp::socket>>;
 
 }  // namespace vonde::test
