@@ -53,6 +53,8 @@ class Fields {
     if (v < lo || v > hi) return fail(key), 0;
     return v;
   }
+  // An added field a peer of an older build leaves out: 0 then.
+  uint64_t step_or_none(const char* key) { return j_.contains(key) ? step(key) : 0; }
   uint64_t step(const char* key) {
     auto it = j_.find(key);
     if (it == j_.end() || !it->is_number_unsigned()) return fail(key), 0;
@@ -149,6 +151,7 @@ Message read_fields(const std::string& type, Fields& f, bool& known) {
     m.header = f.text("header", any_text);
     m.lines = f.texts("lines", printable);
     m.seats = f.seats("seats");
+    m.upto = f.step_or_none("upto");
     return m;
   }
   if (type == "seats") return Seats{f.seats("seats")};
@@ -183,7 +186,7 @@ struct Writer {
   void operator()(const Room& m) { j["code"] = m.code, j["seat"] = m.seat, j["secret"] = m.secret; }
   void operator()(const Joined& m) {
     j["code"] = m.code, j["seat"] = m.seat, j["secret"] = m.secret, j["header"] = m.header;
-    j["lines"] = m.lines, j["seats"] = seats_json(m.seats);
+    j["lines"] = m.lines, j["seats"] = seats_json(m.seats), j["upto"] = m.upto;
   }
   void operator()(const Seats& m) { j["seats"] = seats_json(m.seats); }
   void operator()(const Desync& m) { j["round"] = m.round, j["expected"] = m.expected; }

@@ -74,6 +74,7 @@ struct Joined {
   std::string header;
   std::vector<std::string> lines;
   std::vector<SeatInfo> seats;
+  uint64_t upto = 0;  // the last batch the room took ended there (0: none)
 };
 struct Seats {
   std::vector<SeatInfo> seats;

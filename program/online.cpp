@@ -72,7 +72,7 @@ OnlineSource::OnlineSource(std::unique_ptr<NetLink> link, OnlinePlace place, Inp
                            const std::vector<std::string>& known, uint64_t known_upto, bool window)
     : link_(std::move(link)), place_(std::move(place)), person_(person), window_(window) {
   take_lines(known, known_upto);
-  catch_up_until_ = horizon_;
+  catch_up_until_ = sent_upto_ = horizon_;
   tap_ = add_input_tap([this](uint64_t, const InputEvent& e) {
     if (taking_ && e.kind != InputEvent::QUIT) taken_.push_back(e);
   });
@@ -121,6 +121,7 @@ void OnlineSource::handle(const net::Message& m) {
       if (parse_line(l, r, why)) server_has = std::max(server_has, r.step);
     }
     // Batches of ours the server never wrote (it went down meanwhile) go again.
+    server_has = std::max(server_has, j->upto);
     for (const net::Batch& b : sent_)
       if (b.upto > server_has) link_->send(net::encode(b));
   } else if (auto* d = std::get_if<net::Desync>(&m)) {
@@ -134,7 +135,7 @@ void OnlineSource::handle(const net::Message& m) {
     link_->send(net::encode(r));
     net::Joined j = await<net::Joined>(*link_, "recording");
     place_.seats = j.seats;
-    throw CatchUp{std::move(j.lines)};
+    throw CatchUp{std::move(j.lines), j.upto};
   } else if (auto* r = std::get_if<net::Refused>(&m)) {
     std::fprintf(stderr, "vonde: the server refused: %s\n", shown_text(r->why, 200).c_str());
   }
@@ -339,6 +340,7 @@ void OnlineSource::finish() {
 
   RecordingHeader header;
   std::vector<std::string> lines;
+  uint64_t upto = 0;  // where the room's last batch ended
   LaunchOptions o;
   if (cmd.host) {
     o = cmd;
@@ -376,6 +378,8 @@ void OnlineSource::finish() {
     net::Joined j = await<net::Joined>(*link, "seat");
     place.code = j.code;
     place.seat = j.seat;
+    std::printf("vonde: seat %d of room %s\n", j.seat, j.code.c_str());
+    std::fflush(stdout);
     place.secret = j.secret;
     place.seats = j.seats;
     keep_seat(place.url + place.code, {place.seat, place.secret});
@@ -384,14 +388,15 @@ void OnlineSource::finish() {
     if (!parse_recording(in, "the room's header", r, error)) fail(error);
     header = r.header;
     lines = j.lines;
+    upto = j.upto;
     if (!recording_launch(header.options, header.args, cmd, o, error)) fail("the room's game: " + error);
   }
   o.high_contrast = cmd.high_contrast;
-  program_exit(play_online_game(std::move(link), place, header, lines, o, window));
+  program_exit(play_online_game(std::move(link), place, header, lines, upto, o, window));
 }
 
 int play_online_game(std::unique_ptr<NetLink> link, const OnlinePlace& place,
-                     const RecordingHeader& header, const std::vector<std::string>& lines,
+                     const RecordingHeader& header, const std::vector<std::string>& lines, uint64_t upto,
                      const LaunchOptions& options, bool window) {
   InputSource* person = input_source();
   OnlinePlace here = place;
@@ -402,7 +407,7 @@ int play_online_game(std::unique_ptr<NetLink> link, const OnlinePlace& place,
     o.play_again = false;
     launch_options() = o;
     force_seed(header.seed);
-    OnlineSource source(std::move(link), here, person, known, 0, window);
+    OnlineSource source(std::move(link), here, person, known, upto, window);
     SessionSetup setup;
     setup.header = header;
     setup.record_file = options.record;
@@ -420,6 +425,7 @@ int play_online_game(std::unique_ptr<NetLink> link, const OnlinePlace& place,
       return finish_session(e.status);
     } catch (OnlineSource::CatchUp& c) {
       known = std::move(c.lines);
+      upto = c.upto;
     }
     here = source.place();
     link = source.take_link();

@@ -52,6 +52,7 @@ class OnlineSource : public InputSource {
   // Thrown out of the game where this machine must start again from the server's recording.
   struct CatchUp {
     std::vector<std::string> lines;
+    uint64_t upto = 0;
   };
   // The name of a seat as the server has it ("seat N" when it has none).
   std::string name_of(int seat) const;
@@ -86,10 +87,10 @@ class OnlineSource : public InputSource {
   uint64_t last_sent_ms_ = 0;
 };
 
-// Plays the room's game from its header, with `lines` (its recording so far) caught up at full
-// speed; gives the run's exit status.
+// Plays the room's game from its header, with `lines` (its recording so far, its last batch
+// ending at step `upto`) caught up at full speed; gives the run's exit status.
 int play_online_game(std::unique_ptr<NetLink> link, const OnlinePlace& place,
-                     const RecordingHeader& header, const std::vector<std::string>& lines,
+                     const RecordingHeader& header, const std::vector<std::string>& lines, uint64_t upto,
                      const LaunchOptions& options, bool window);
 
 // Plays the online game `cmd` asks for (--host, --join, --server, --name), in the window or,

@@ -250,6 +250,7 @@ void Room::send_joined(const std::shared_ptr<Peer>& p, int seat, const std::stri
   j.secret = secret;
   j.header = header_;
   j.lines = lines_;
+  j.upto = any_batch_ ? last_upto_ : 0;
   for (int i = 0; i < net::MAX_SEATS; ++i)
     if (seats_[i].state != "removed") j.seats.push_back({i + 1, seats_[i].name, seats_[i].state});
   p->send(shared(j));

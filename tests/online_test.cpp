@@ -144,7 +144,7 @@ Played play_as_seat_two(const Recording& r, size_t caught_up, int every, const s
   LaunchOptions here, o;
   std::string error;
   EXPECT_TRUE(recording_launch(r.header.options, r.header.args, here, o, error)) << error;
-  p.status = play_online_game(std::move(link), place, r.header, lines, o, false);
+  p.status = play_online_game(std::move(link), place, r.header, lines, 0, o, false);
   p.hash = state_hash(dump_state());
   set_input_source(nullptr);
   for (const net::Message& m : p.sent)

@@ -18,15 +18,18 @@ struct ServerProcess {
   pid_t pid = -1;
   int port = 0;
   // `shown` picks the lines of its log passed on to this process's standard error.
+  // `at`: the port to take (0: any free one).
   ServerProcess(const std::string& exe, const std::string& dir, const std::string& referee,
-                std::function<bool(const char*)> shown = [](const char*) { return true; }) {
+                std::function<bool(const char*)> shown = [](const char*) { return true; }, int at = 0) {
     int out[2];
     if (pipe(out) != 0) return;
     pid = fork();
     if (pid == 0) {
       dup2(out[1], 2);
       close(out[0]);
-      execl(exe.c_str(), exe.c_str(), "--port", "0", "--dir", dir.c_str(), "--game", referee.c_str(), (char*)nullptr);
+      const std::string port_text = std::to_string(at);
+      execl(exe.c_str(), exe.c_str(), "--port", port_text.c_str(), "--dir", dir.c_str(), "--game", referee.c_str(),
+            (char*)nullptr);
       _exit(127);
     }
     close(out[1]);

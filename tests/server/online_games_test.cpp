@@ -1,0 +1,222 @@
+// Whole online games on loopback: four headless players fed by scripts and the relay server
+// (whose referee is the game itself). Each game ends with the final state of every player equal
+// to the state of the room's recording replayed: a player killed in its turn and started again,
+// and the server killed and started again on its folder, change nothing of that.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/server/server_process.h"
+#include "tests/test_support.h"
+
+namespace vonde::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A headless player: the program with its own data home (its kept seat), its output in `out`.
+struct Player {
+  pid_t pid = -1;
+  fs::path out;
+  Player(const fs::path& folder, const std::vector<std::string>& args) : out(folder) {
+    fs::create_directories(out);
+    pid = fork();
+    if (pid == 0) {
+      setenv("XDG_DATA_HOME", (out / "home").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (out / "home").c_str(), 1);
+      if (!freopen((out / "stdout.txt").c_str(), "a", stdout) || !freopen((out / "stderr.txt").c_str(), "a", stderr))
+        _exit(126);
+      std::vector<std::string> all{VONDE_EXE, "--headless", "--out", (out / "run").string(), "--data-dir",
+                                   VONDE_TEST_DATA_DIR};
+      all.insert(all.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (std::string& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(VONDE_EXE, argv.data());
+      _exit(127);
+    }
+  }
+  // The exit status, or -1 when it did not end within `limit` (it is then killed).
+  int wait(std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    int st = 0;
+    while (std::chrono::steady_clock::now() < until) {
+      if (waitpid(pid, &st, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    kill_now();
+    return -1;
+  }
+  void kill_now() {
+    if (pid > 0) ::kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  ~Player() { kill_now(); }
+  std::string final_state() const { return slurp(out / "run" / "final.json"); }
+  std::string log() const { return slurp(out / "stderr.txt"); }
+};
+
+fs::path script(const fs::path& folder, const std::string& name, const std::vector<std::string>& lines) {
+  fs::create_directories(folder);
+  std::ofstream f(folder / name);
+  for (const std::string& l : lines) f << l << "\n";
+  return folder / name;
+}
+
+std::vector<std::string> repeated(const std::string& line, int n) { return std::vector<std::string>(size_t(n), line); }
+
+// The host's script: some forty passes (a dozen rounds), then Q until it lands in a creature's
+// turn (at a pause it only goes on), which ends the game for everybody after one more key.
+std::vector<std::string> host_script() {
+  std::vector<std::string> s = repeated("key space", 40);
+  for (int i = 0; i < 6; ++i) s.push_back("key Q");
+  return s;
+}
+
+class OnlineGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) / ("vonde_online_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "rooms");
+    start_server(0);
+    ASSERT_GT(server_->port, 0);
+  }
+  void TearDown() override {
+    players_.clear();
+    server_.reset();
+    std::error_code ignored;
+    if (!HasFailure()) fs::remove_all(dir_, ignored);
+  }
+
+  void start_server(int port) {
+    server_ = std::make_unique<ServerProcess>(VONDE_SERVER_EXE, (dir_ / "rooms").string(), VONDE_EXE,
+                                              [](const char*) { return false; }, port);
+  }
+  std::string url() const { return "ws://127.0.0.1:" + std::to_string(server_->port) + "/"; }
+
+  // The host of a four-player quick game, and the room's code it prints.
+  std::string start_host() {
+    players_.push_back(std::make_unique<Player>(
+        dir_ / "p1", std::vector<std::string>{"--server", url(), "--host", "--name", "Ann", "--quick",
+                                              "--players", "4", "--board", "10x10", "--seed", "5", "--script",
+                                              script(dir_, "host.txt", host_script()).string()}));
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    std::smatch m;
+    while (std::chrono::steady_clock::now() < until) {
+      const std::string said = slurp(dir_ / "p1" / "stdout.txt");
+      if (std::regex_search(said, m, std::regex("room ([A-Z]{6})"))) return m[1];
+      std::this_thread::sleep_for(20ms);
+    }
+    ADD_FAILURE() << "no room from the host: " << players_.back()->log();
+    return "";
+  }
+  std::vector<std::string> guest_args(const std::string& code, int n, const fs::path& s) {
+    return {"--server", url(), "--join", code, "--name", "P" + std::to_string(n), "--script", s.string()};
+  }
+  // A guest, once it has its seat: the guests take the seats in the order they start.
+  void start_guest(const std::string& code, int n, const fs::path& s) {
+    players_.push_back(std::make_unique<Player>(dir_ / ("p" + std::to_string(n)), guest_args(code, n, s)));
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < until &&
+           slurp(players_.back()->out / "stdout.txt").find("seat " + std::to_string(n) + " of room") == std::string::npos)
+      std::this_thread::sleep_for(10ms);
+  }
+
+  // Every player ends; the room's recording replayed ends in the state each of them ended in.
+  void expect_the_same_end(const std::string& code) {
+    std::vector<std::string> ends;
+    for (auto& p : players_) {
+      EXPECT_EQ(p->wait(120s), 0) << p->out << ":\n" << p->log();
+      ends.push_back(p->final_state());
+    }
+    const fs::path rec = dir_ / "rooms" / (code + ".rec");
+    ASSERT_TRUE(fs::exists(rec)) << rec;
+    Player replay(dir_ / "replay", {"--replay", rec.string()});
+    EXPECT_EQ(replay.wait(60s), 0) << replay.log();
+    const std::string referee = replay.final_state();
+    ASSERT_FALSE(referee.empty());
+    for (size_t i = 0; i < ends.size(); ++i)
+      EXPECT_TRUE(ends[i] == referee) << "player " << i + 1 << " ends otherwise than the room: " << players_[i]->out;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<ServerProcess> server_;
+  std::vector<std::unique_ptr<Player>> players_;
+};
+
+TEST_F(OnlineGame, FourPlayersPlayToTheEnd) {
+  const std::string code = start_host();
+  ASSERT_FALSE(code.empty());
+  const fs::path passes = script(dir_, "passes.txt", repeated("key space", 400));
+  for (int n = 2; n <= 4; ++n) start_guest(code, n, passes);
+  expect_the_same_end(code);
+}
+
+// Seat 3 stops in the middle of its turn (a long wait in its script), is killed there and
+// started again with the same command: it comes back to its seat, caught up.
+TEST_F(OnlineGame, APlayerKilledInItsTurnComesBack) {
+  const std::string code = start_host();
+  ASSERT_FALSE(code.empty());
+  const fs::path passes = script(dir_, "passes.txt", repeated("key space", 400));
+  std::vector<std::string> stalls = repeated("key space", 4);
+  stalls.push_back("wait 600000");
+  const fs::path stalling = script(dir_, "stalls.txt", stalls);
+  start_guest(code, 2, passes);
+  start_guest(code, 3, stalling);
+  start_guest(code, 4, passes);
+  // Its second turn has begun once the room's recording holds its fourth key.
+  const fs::path rec = dir_ / "rooms" / (code + ".rec");
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < until && slurp(rec).find("turn 7\n") == std::string::npos)
+    std::this_thread::sleep_for(20ms);
+  std::this_thread::sleep_for(300ms);
+  players_[2]->kill_now();
+  EXPECT_EQ(slurp(rec).find("end "), std::string::npos) << "the game ended before the kill";
+  players_[2] = std::make_unique<Player>(dir_ / "p3", guest_args(code, 3, passes));
+  expect_the_same_end(code);
+  // Both runs of seat 3 told the seat they had (their output goes to the same file).
+  const std::string said = slurp(dir_ / "p3" / "stdout.txt");
+  EXPECT_NE(said.find("seat 3 of room"), said.rfind("seat 3 of room")) << said;
+}
+
+// The server is killed in the middle of the game and started again on its folder and port:
+// the players reconnect to their seats and finish the game.
+TEST_F(OnlineGame, TheServerKilledAndStartedAgainLosesNothing) {
+  const std::string code = start_host();
+  ASSERT_FALSE(code.empty());
+  const fs::path passes = script(dir_, "passes.txt", repeated("key space", 400));
+  for (int n = 2; n <= 4; ++n) start_guest(code, n, passes);
+  const fs::path rec = dir_ / "rooms" / (code + ".rec");
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < until && slurp(rec).find("turn 6\n") == std::string::npos)
+    std::this_thread::sleep_for(10ms);
+  const int port = server_->port;
+  server_->kill_now(SIGKILL);
+  std::this_thread::sleep_for(500ms);
+  start_server(port);
+  ASSERT_EQ(server_->port, port);
+  expect_the_same_end(code);
+}
+
+}  // namespace
+}  // namespace vonde::test
