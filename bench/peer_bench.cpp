@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,22 +55,27 @@ double processor_seconds() {
 }
 
 // cpu: count only the time this thread works, not what it waits for (the display's server).
-// best_cpu_us is the subject's least processor time (processor_seconds) in any case.
+// best_cpu_us is the subject's least processor time (processor_seconds) in any case. before,
+// when given, runs untimed ahead of the subject and ahead of the peer.
 template <class Subject, class Peer>
-void against_peer(benchmark::State& state, Subject&& subject, Peer&& peer, bool cpu = false) {
+void against_peer(benchmark::State& state, Subject&& subject, Peer&& peer, bool cpu = false,
+                  const std::function<void()>& before = {}) {
   double best = 1e30, best_peer = 1e30, best_cpu = 1e30;
   for (auto _ : state) {
+    if (before) before();
     const double c0 = processor_seconds();
     const double t0 = seconds(cpu);
     subject();
     benchmark::ClobberMemory();
     const double t1 = seconds(cpu);
     best_cpu = std::min(best_cpu, processor_seconds() - c0);
+    if (before) before();
+    const double t2 = seconds(cpu);
     peer();
     benchmark::ClobberMemory();
-    const double t2 = seconds(cpu);
+    const double t3 = seconds(cpu);
     best = std::min(best, t1 - t0);
-    best_peer = std::min(best_peer, t2 - t1);
+    best_peer = std::min(best_peer, t3 - t2);
     state.SetIterationTime(t1 - t0);
   }
   state.counters["best_us"] = best * 1e6;
@@ -224,6 +230,52 @@ void BM_FramePresentedAt2xAgainstMemcpy(benchmark::State& state) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_FramePresentedAt2xAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// One frame of the title's running border as the window shows it at 2x: the twenty rectangles
+// drawn, the changed blocks found and converted into the window's pixels, against a memset of
+// the same window pixels. Between two frames the display's server and other programs run, so
+// both start from caches that hold none of it.
+void BM_TitleBorderFrameAgainstMemset(benchmark::State& state) {
+  reset_graphics();
+  constexpr int W = 2 * SCREEN_W, H = 2 * SCREEN_H;
+  std::vector<uint32_t> window(size_t(W) * H);
+  std::vector<uint8_t> others(size_t(64) << 20);
+  const FrameLayout layout = fit_layout(W, H);
+  ShownFrame frame;
+  frame.update(g_screen, true);
+  uint8_t step = 0;
+  std::vector<FrameRect> shown;
+  against_peer(
+      state,
+      [&] {
+        for (int i = 0; i < 20; ++i) {
+          const int k = (step + i + 16) % 32;
+          setcolor(k < 16 ? 240 + k : 270 - k);
+          rectangle(i, i, SCREEN_W - 1 - i, SCREEN_H - 1 - i);
+        }
+        ++step;
+        shown.clear();
+        for (const FrameRect& r : frame.update(g_screen, false)) {
+          draw_scaled(frame.pixels(), frame.argb(), r, layout, window.data(), W, H, W);
+          shown.push_back(scaled_rect(r, layout, W, H));
+        }
+        benchmark::DoNotOptimize(window.data());
+      },
+      [&] {
+        for (const FrameRect& d : shown)
+          for (int y = d.y; y < d.y + d.h; ++y)
+            std::memset(&window[size_t(y) * W + d.x], step, size_t(d.w) * 4);
+        benchmark::DoNotOptimize(window.data());
+      },
+      false, [&] {
+        for (size_t i = 0; i < others.size(); i += 64) others[i]++;
+        benchmark::DoNotOptimize(others.data());
+      });
+  size_t pixels = 0;
+  for (const FrameRect& d : shown) pixels += size_t(d.w) * d.h;
+  state.counters["window_pixels"] = double(pixels);
+}
+BENCHMARK(BM_TitleBorderFrameAgainstMemset)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A shot of the board view against writing the screen's bytes to a file as they are.
 void BM_PngShotAgainstRawWrite(benchmark::State& state) {

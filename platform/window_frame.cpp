@@ -279,6 +279,21 @@ FrameRect scaled_rect(const FrameRect& r, const FrameLayout& layout, int w, int 
 
 namespace {
 
+// From one frame to the next the caches hold none of the window's pixels (the display's server
+// and other programs run in between), and a write that misses waits for its line to be read:
+// the lines of the rows this far below are asked for ahead, so that their reads overlap.
+constexpr int ROWS_AHEAD = 16;  // target rows
+
+// Asks for the lines of target rows [from, from + n) of d, as far as they lie in d. Inlined:
+// left a call, the compiler finds it has no effect and drops it.
+[[gnu::always_inline]] inline void fetch_ahead(uint32_t* target, int pitch, const FrameRect& d, int from, int n) {
+  const int last = std::min(from + n, d.y + d.h);
+  for (int y = from; y < last; ++y) {
+    const char* row = reinterpret_cast<const char*>(target + size_t(y) * pitch + d.x);
+    for (int b = 0; b < d.w * 4; b += 64) __builtin_prefetch(row + b, 1);
+  }
+}
+
 // A fit layout: each target pixel from the one or two (or four) screen pixels it shows.
 void draw_fitted(const uint8_t* pixels, const uint32_t lut[256], const FrameRect& d,
                  const FrameLayout& layout, uint32_t* target, int pitch) {
@@ -290,6 +305,7 @@ void draw_fitted(const uint8_t* pixels, const uint32_t lut[256], const FrameRect
     const uint8_t* ra = pixels + row.a * SCREEN_W;
     const uint8_t* rb = pixels + row.b * SCREEN_W;
     uint32_t* out = target + size_t(dy) * pitch + d.x;
+    fetch_ahead(target, pitch, d, dy + ROWS_AHEAD, 1);
     for (int i = 0; i < d.w; ++i) {
       const Sample& c = cols[i];
       uint32_t v = mix(lut[ra[c.a]], lut[ra[c.b]], c.weight);
@@ -312,6 +328,7 @@ void draw_scaled(const uint8_t* pixels, const uint32_t lut[256], const FrameRect
     const int sy = (dy - layout.oy) / k;
     // The target rows that show this screen row, all made in one pass.
     const int rows = std::min(k - (dy - layout.oy) % k, d.y + d.h - dy);
+    fetch_ahead(target, pitch, d, dy + ROWS_AHEAD, rows);
     dy += rows;
     const int from = d.x - layout.ox;
     const uint8_t* src = pixels + sy * SCREEN_W + from / k;
