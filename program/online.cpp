@@ -392,7 +392,12 @@ void OnlineSource::finish() {
     if (!recording_launch(header.options, header.args, cmd, o, error)) fail("the room's game: " + error);
   }
   o.high_contrast = cmd.high_contrast;
-  program_exit(play_online_game(std::move(link), place, header, lines, upto, o, window));
+  const int status = play_online_game(std::move(link), place, header, lines, upto, o, window);
+#ifdef VONDE_HAS_SERVER
+  // The host's server stays a moment, for the game's last batch to reach the others.
+  if (embedded) std::this_thread::sleep_for(std::chrono::seconds(2));
+#endif
+  program_exit(status);
 }
 
 int play_online_game(std::unique_ptr<NetLink> link, const OnlinePlace& place,

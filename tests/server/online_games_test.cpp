@@ -114,12 +114,14 @@ class OnlineGame : public ::testing::Test {
   }
   std::string url() const { return "ws://127.0.0.1:" + std::to_string(server_->port) + "/"; }
 
-  // The host of a four-player quick game, and the room's code it prints.
-  std::string start_host() {
-    players_.push_back(std::make_unique<Player>(
-        dir_ / "p1", std::vector<std::string>{"--server", url(), "--host", "--name", "Ann", "--quick",
-                                              "--players", "4", "--board", "10x10", "--seed", "5", "--script",
-                                              script(dir_, "host.txt", host_script()).string()}));
+  // The host of a quick game (four players), and the room's code it prints; `where`: the
+  // server, --server URL by default.
+  std::string start_host(std::vector<std::string> where = {}, const std::string& players = "4") {
+    if (where.empty()) where = {"--server", url(), "--host"};
+    std::vector<std::string> args = {"--name", "Ann", "--quick", "--players", players, "--board", "10x10",
+                                     "--seed", "5", "--script", script(dir_, "host.txt", host_script()).string()};
+    args.insert(args.begin(), where.begin(), where.end());
+    players_.push_back(std::make_unique<Player>(dir_ / "p1", args));
     const auto until = std::chrono::steady_clock::now() + 20s;
     std::smatch m;
     while (std::chrono::steady_clock::now() < until) {
@@ -131,8 +133,13 @@ class OnlineGame : public ::testing::Test {
     return "";
   }
   std::vector<std::string> guest_args(const std::string& code, int n, const fs::path& s) {
-    return {"--server", url(), "--join", code, "--name", "P" + std::to_string(n), "--script", s.string()};
+    const std::vector<std::string> where = join_.empty() ? std::vector<std::string>{"--server", url(), "--join", code}
+                                                         : std::vector<std::string>{"--join", join_, code};
+    std::vector<std::string> args = {"--name", "P" + std::to_string(n), "--script", s.string()};
+    args.insert(args.begin(), where.begin(), where.end());
+    return args;
   }
+  std::string join_;  // HOST:PORT of a host's own server; empty: the separate server
   // A guest, once it has its seat: the guests take the seats in the order they start.
   void start_guest(const std::string& code, int n, const fs::path& s) {
     players_.push_back(std::make_unique<Player>(dir_ / ("p" + std::to_string(n)), guest_args(code, n, s)));
@@ -143,13 +150,13 @@ class OnlineGame : public ::testing::Test {
   }
 
   // Every player ends; the room's recording replayed ends in the state each of them ended in.
-  void expect_the_same_end(const std::string& code) {
+  void expect_the_same_end(const std::string& code, const fs::path& rooms = {}) {
     std::vector<std::string> ends;
     for (auto& p : players_) {
       EXPECT_EQ(p->wait(120s), 0) << p->out << ":\n" << p->log();
       ends.push_back(p->final_state());
     }
-    const fs::path rec = dir_ / "rooms" / (code + ".rec");
+    const fs::path rec = (rooms.empty() ? dir_ / "rooms" : rooms) / (code + ".rec");
     ASSERT_TRUE(fs::exists(rec)) << rec;
     Player replay(dir_ / "replay", {"--replay", rec.string()});
     EXPECT_EQ(replay.wait(60s), 0) << replay.log();
@@ -170,6 +177,23 @@ TEST_F(OnlineGame, FourPlayersPlayToTheEnd) {
   const fs::path passes = script(dir_, "passes.txt", repeated("key space", 400));
   for (int n = 2; n <= 4; ++n) start_guest(code, n, passes);
   expect_the_same_end(code);
+}
+
+// `vonde --host` with its own server inside: a duel joined with --join HOST:PORT CODE.
+TEST_F(OnlineGame, AHostWithItsOwnServerPlaysToTheEnd) {
+  int port = 0;
+  {
+    // A free port on loopback (taken again at once by the host).
+    ServerProcess probe(VONDE_SERVER_EXE, (dir_ / "probe").string(), VONDE_EXE, [](const char*) { return false; });
+    port = probe.port;
+  }
+  ASSERT_GT(port, 0);
+  join_ = "127.0.0.1:" + std::to_string(port);
+  const std::string code = start_host({"--host", join_}, "2");
+  ASSERT_FALSE(code.empty());
+  EXPECT_NE(slurp(dir_ / "p1" / "stdout.txt").find("vonde --join " + join_ + " " + code), std::string::npos);
+  start_guest(code, 2, script(dir_, "passes.txt", repeated("key space", 400)));
+  expect_the_same_end(code, dir_ / "p1" / "home" / "vonde" / "rooms");
 }
 
 // Seat 3 stops in the middle of its turn (a long wait in its script), is killed there and
