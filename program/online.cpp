@@ -362,6 +362,7 @@ void OnlineSource::finish() {
     std::fflush(stdout);
   } else {
     place.code = cmd.join_code;
+    if (place.code.empty()) fail("--join needs the room's code too (six letters: the host shows it)");
     KeptSeat kept;
     if (!place.code.empty() && kept_seat(place.url + place.code, kept)) {
       net::Rejoin r;
