@@ -8,7 +8,8 @@ final state must equal the native host's and the one of the room file replayed n
 line, the referee's hash, checked by the replay), byte for byte. In the second game the page's
 connection drops in the middle, and later the page is reloaded while it waits for the host: it
 comes back to its seat with the secret its tab kept (a newcomer would be refused, the room being
-full) and the game ends as the first one did.
+full) and the game ends as the first one did. And a page whose address names nobody ends with
+the link's reason.
 
   online_test.py --site build/web --native build/test/vonde --server build/test/vonde-server
 
@@ -220,6 +221,20 @@ def play(browser, base, a, tmp, name, embedded=False):
     return problems
 
 
+def no_server(browser, base):
+    """An address with nobody there: the page ends with the link's own reason."""
+    tab = Tab(browser)
+    port = free_port()
+    tab.open(f'{base}?join=127.0.0.1:{port}&code=abcdef&name=Bob')
+    state, status, said = tab.ended()
+    tab.close()
+    words = f'no connection to ws://127.0.0.1:{port}/'
+    problems = [] if (state, status) == ('ended', '1') and words in said else [
+        f'the page ended {state} with status {status}, saying {said.strip()!r}, not {words!r}']
+    print(f"{'FAIL' if problems else 'ok  '} nobody at the address", *problems, sep='\n     ')
+    return problems
+
+
 GAMES = [('a duel through vonde-server', False),
          ("a duel on the host's own server, the page dropped and reloaded", True)]
 
@@ -241,8 +256,8 @@ def main():
         browser = Browser(a.chromium, os.path.join(tmp, 'profile'))
         try:
             base = f'http://127.0.0.1:{site.server_address[1]}/'
-            problems = [p for name, embedded in GAMES
-                        for p in play(browser, base, a, tmp, name, embedded)]
+            problems = no_server(browser, base) + [
+                p for name, embedded in GAMES for p in play(browser, base, a, tmp, name, embedded)]
         finally:
             browser.close()
             site.shutdown()
