@@ -272,6 +272,8 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
                 "adept, master, not '" + shown_text(v) + "'";
         return false;
       }
+    } else if (a == "--lobby") {
+      o.lobby = true;
     } else if (a == "--pace") {
       if (!value(v)) return false;
       if (v != "fast" && v != "normal") {
@@ -469,6 +471,7 @@ std::vector<std::string> recorded_options(const LaunchOptions& o) {
     seats += (seats.empty() ? "" : ",") + std::to_string(p + 1) + ":" + name;
   }
   if (!seats.empty()) v.insert(v.end(), {"--computer", seats});
+  if (o.lobby) v.push_back("--lobby");
   // The pace is left out: it changes only how long the computer's pauses take, never the game.
   return v;
 }
@@ -501,6 +504,7 @@ bool recording_launch(const std::vector<std::string>& options, const std::vector
   out.presets = shaped.presets;
   out.board_given = shaped.board_given;
   out.keys = shaped.keys;
+  out.lobby = shaped.lobby;
   out.game_args = args;
   return true;
 }
@@ -580,6 +584,8 @@ const char* usage_text() {
          "  --server URL      play through a separate vonde-server (ws://HOST:PORT/):\n"
          "                    --host makes a room there, --join CODE finds it\n"
          "  --name NAME       your name in an online game (1 to 16 characters)\n"
+         "  --lobby           the set-up screen of an online room: it shows who joined and\n"
+         "                    plays once every person's seat is joined (--host gives it)\n"
          "  --referee         check an online room's game from standard input (the server\n"
          "                    starts it; see docs/online.md)\n";
 }

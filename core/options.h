@@ -62,6 +62,7 @@ struct LaunchOptions {
   std::string server;         // --server URL: a separate vonde-server
   std::string online_name;    // --name NAME: the player's name in an online game
   bool online = false;        // this run plays an online game (set by the program, never given)
+  bool lobby = false;         // --lobby: an online room's set-up screen, who joined told by events
   std::string script, out;    // the headless runner's script and output folder
   std::string record;         // --record FILE
   std::string replay;         // --replay FILE

@@ -16,6 +16,7 @@
 #include "frontend/quitting.h"
 #include "screen/mouse.h"
 #include "platform/graphics.h"
+#include "platform/input_source.h"
 #include "platform/keys.h"
 #include "platform/system.h"
 #include "screen/board_view.h"
@@ -186,17 +187,7 @@ struct SetupScreen {
     setfillstyle(SOLID_FILL, 0);
     bar(31, 41, 139, 89);
     bar(501, 41, 609, 89);
-    const struct {
-      int box_x, box_y;
-      const char* label;
-    } names[PLAYER_SLOTS] = {{40, 48, "1:"}, {40, 68, "2:"}, {510, 48, "3:"}, {510, 68, "4:"}};
-    for (int p = 0; p < PLAYER_SLOTS; ++p) {
-      const int bx = names[p].box_x, by = names[p].box_y;
-      setcolor(14);
-      rectangle(bx, by, bx + 90, by + 13);
-      outtextxy(bx + 2, by + 3, names[p].label);
-      outtextxy(bx + 18, by + 3, pname[p]);
-    }
+    for (int p = 0; p < PLAYER_SLOTS; ++p) draw_name(p);
     for (int k = 0; k < 15; ++k) {
       setcolor(30 - k);
       rectangle(30 - k, 40 - k, 140 + k, 90 + k);
@@ -214,7 +205,49 @@ struct SetupScreen {
     setwritemode(COPY_PUT);
   }
 
-  // Who plays each seat, in a box beside its name in the name panels: a click cycles it.
+  static constexpr struct {
+    int x, y;
+    const char* label;
+  } name_boxes[PLAYER_SLOTS] = {{40, 48, "1:"}, {40, 68, "2:"}, {510, 48, "3:"}, {510, 68, "4:"}};
+
+  void draw_name(int p) {
+    const int bx = name_boxes[p].x, by = name_boxes[p].y;
+    setfillstyle(SOLID_FILL, 0);
+    bar(bx + 1, by + 1, bx + 89, by + 12);
+    settextstyle(0, 0, 1);
+    setcolor(14);
+    rectangle(bx, by, bx + 90, by + 13);
+    outtextxy(bx + 2, by + 3, name_boxes[p].label);
+    outtextxy(bx + 18, by + 3, pname[p]);
+  }
+
+  // Online: the seats whose player has joined, as the host's machine told every game.
+  bool joined[PLAYER_SLOTS] = {};
+  bool lobby_changed = false;
+  int drawn_players = 0;  // the players the seats' marks were drawn for
+
+  void take_joined(const InputEvent& e) {
+    const int p = e.code - 1;
+    if (p < 0 || p >= PLAYER_SLOTS) return;
+    std::strncpy(pname[p], e.name.c_str(), NAME_CHARS);
+    pname[p][NAME_CHARS] = 0;
+    if (e.colour >= 32 && e.colour <= 125) set_colour(p, e.colour, false);
+    seats[p] = Seat::PERSON;
+    joined[p] = true;
+    if (players < p + 1) players = int8_t(p + 1);
+    lobby_changed = true;
+  }
+
+  // A seat a person is to play whom nobody has joined: an online game cannot begin yet.
+  bool someone_awaited() const {
+    if (!launch_options().lobby) return false;
+    for (int p = 0; p < players; ++p)
+      if (seats[p] == Seat::PERSON && !joined[p]) return true;
+    return false;
+  }
+
+  // Who plays each seat, in a box beside its name in the name panels: a click cycles it. In an
+  // online game a person's seat says whether its player has joined.
   static constexpr struct {
     int x, y;
   } seat_boxes[PLAYER_SLOTS] = {{161, 48}, {161, 68}, {425, 48}, {425, 68}};
@@ -229,7 +262,17 @@ struct SetupScreen {
       rectangle(x - k, y - k, x + SEAT_W + k, y + SEAT_H + k);
     }
     settextstyle(0, 0, 1);
-    text(x + 3, y + 3, pcol[p], seat_name(seats[p]));
+    if (!launch_options().lobby || seats[p] != Seat::PERSON) return text(x + 3, y + 3, pcol[p], seat_name(seats[p]));
+    if (joined[p]) return text(x + 3, y + 3, pcol[p], "Joined");
+    // Beyond the players a seat is open to whoever joins; within them it is awaited.
+    if (p >= players) return text(x + 3, y + 3, 7, "Open");
+    // Seven letters in the box's six places: a column closer each.
+    static const char waiting[] = "Waiting";
+    setcolor(7);
+    for (int k = 0; waiting[k]; ++k) {
+      const char one[2] = {waiting[k], 0};
+      outtextxy(x + 2 + 7 * k, y + 3, one);
+    }
   }
 
   bool click_seat(int x, int y) {
@@ -329,6 +372,14 @@ struct SetupScreen {
       }
       if (k == 13 && m && !m->present) return true;
     }
+    if (lobby_changed || (launch_options().lobby && players != drawn_players)) {
+      lobby_changed = false;
+      drawn_players = players;
+      for (int p = 0; p < PLAYER_SLOTS; ++p) {
+        draw_name(p);
+        draw_seat(p);
+      }
+    }
     ticks();
     move_trail();
     return false;
@@ -336,12 +387,17 @@ struct SetupScreen {
 
   void choose_colour(int x, int y) {
     const int i = (x - 200) / 60;
+    const int n = (y - 170) / 3 + 32;
+    set_colour(i, n, true);
+  }
+
+  // The colour column's mark moves to `n`; a click on the column beeps between.
+  void set_colour(int i, int n, bool beep) {
     const int o = pcol[i];
     setfillstyle(SOLID_FILL, o);
     bar(205 + 60 * i, 170 + 3 * (o - 32), 215 + 60 * i, 172 + 3 * (o - 32));
-    const int n = (y - 170) / 3 + 32;
     pcol[i] = uint8_t(n);
-    bip(n / 4 + 8);
+    if (beep) bip(n / 4 + 8);
     setfillstyle(SOLID_FILL, 0);
     bar(205 + 60 * i, 170 + 3 * (n - 32), 215 + 60 * i, 172 + 3 * (n - 32));
     settextstyle(0, 0, 1);
@@ -376,6 +432,10 @@ struct SetupScreen {
       }
     click_seat(x, y);
     if (x > 200 && x < 440 && y > 170 && y < 450) choose_colour(x, y);
+    if ((hit(155, 420, 15) || hit(55, 420, 15)) && someone_awaited()) {
+      bip(1);
+      return -1;
+    }
     if (hit(155, 420, 15)) return 1;
     if (hit(55, 420, 15)) return 0;
     return -1;
@@ -384,7 +444,7 @@ struct SetupScreen {
   int run() {
     for (;;) {
       while (!m || m->wheremouse() == tf::no) {
-        if (frame()) return launch_options().equal ? 1 : 0;  // Enter: RANDOM or EQUAL PLAY
+        if (frame() && !someone_awaited()) return launch_options().equal ? 1 : 0;  // Enter: RANDOM or EQUAL PLAY
         idle_step();
       }
       int result = click(m->x, m->y);
@@ -486,6 +546,12 @@ int frontend(int pl) {
   if (preset.sound >= 0) noisy = uint8_t(preset.sound);
   if (preset.orbs >= 0) balls = int8_t(preset.orbs);
   if (preset.own_stats >= 0) UD_MONSTERS = int16_t(preset.own_stats);
+  // Online, the host's machine tells the screen who joins, as events every game takes.
+  struct Lobby {
+    JoinedHandler before;
+    explicit Lobby(SetupScreen& s) : before(set_joined_handler([&s](const InputEvent& e) { s.take_joined(e); })) {}
+    ~Lobby() { set_joined_handler(std::move(before)); }
+  } lobby(screen);
   screen.draw_scene();
   const int result = screen.run();
   setup_left(current_setup_choices());

@@ -16,6 +16,7 @@ bool g_quit = false;  // the window closed: the game's own end, not the input's
 InputSource* g_source = nullptr;
 std::vector<std::pair<int, InputTap>> g_taps;
 int g_next_tap = 1;
+JoinedHandler g_joined;
 
 class QueueSink : public InputSink {
  public:
@@ -39,6 +40,9 @@ class QueueSink : public InputSink {
         break;
       }
       case InputEvent::QUIT:
+        break;
+      case InputEvent::JOINED:
+        if (g_joined) g_joined(e);
         break;
     }
     // A tap may add or remove taps (a recording that stops): go over a copy.
@@ -75,6 +79,9 @@ int add_input_tap(InputTap tap) {
 void remove_input_tap(int handle) {
   std::erase_if(g_taps, [handle](const auto& t) { return t.first == handle; });
 }
+
+JoinedHandler set_joined_handler(JoinedHandler handler) { return std::exchange(g_joined, std::move(handler)); }
+bool joined_handler_set() { return bool(g_joined); }
 
 bool exit_came_from_input() { return g_exit_from_input; }
 

@@ -26,22 +26,30 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace vonde {
 
 struct InputEvent {
-  enum Kind : uint8_t { KEY, MOVE, PRESS, QUIT };
+  // JOINED: an online game's host tells its set-up screen who joined seat `code` (1..4).
+  enum Kind : uint8_t { KEY, MOVE, PRESS, QUIT, JOINED };
   Kind kind = KEY;
   int code = 0;          // KEY: the key as getch gives it; PRESS: 0 left, 1 right
   double x = 0, y = 0;   // MOVE: the pointer's place in screen pixels
   // KEY: the keyboard's own repeat of a key held down. The game takes it as any key; a
   // computer's turn hears it as the person holding a key. Never recorded.
   bool repeat = false;
+  std::string name;  // JOINED: the player's name
+  int colour = 0;    // JOINED: the colour wished (32..125), 0 for none
 
-  static InputEvent key(int k, bool held = false) { return {KEY, k, 0, 0, held}; }
-  static InputEvent move(double x, double y) { return {MOVE, 0, x, y, false}; }
-  static InputEvent press(int button) { return {PRESS, button & 1, 0, 0, false}; }
-  static InputEvent quit() { return {QUIT, 0, 0, 0, false}; }
+  static InputEvent key(int k, bool held = false) { return {KEY, k, 0, 0, held, {}, 0}; }
+  static InputEvent move(double x, double y) { return {MOVE, 0, x, y, false, {}, 0}; }
+  static InputEvent press(int button) { return {PRESS, button & 1, 0, 0, false, {}, 0}; }
+  static InputEvent quit() { return {QUIT, 0, 0, 0, false, {}, 0}; }
+  static InputEvent joined(int seat, std::string name, int colour = 0) {
+    return {JOINED, seat, 0, 0, false, std::move(name), colour};
+  }
   bool operator==(const InputEvent&) const = default;
 };
 
@@ -74,6 +82,12 @@ InputSink& input_queue();
 using InputTap = std::function<void(uint64_t step, const InputEvent& e)>;
 int add_input_tap(InputTap tap);  // returns a handle for remove_input_tap
 void remove_input_tap(int handle);
+
+// Who takes JOINED events as the queue takes them (the set-up screen, while it is shown); none:
+// they change nothing. Gives the one before.
+using JoinedHandler = std::function<void(const InputEvent& e)>;
+JoinedHandler set_joined_handler(JoinedHandler handler);
+bool joined_handler_set();
 
 // Whether the run's end (a program_exit) came out of a source's feed().
 bool exit_came_from_input();

@@ -130,6 +130,9 @@ std::string event_text(const InputEvent& e) {
     case InputEvent::MOVE: return "move " + number_text(e.x) + " " + number_text(e.y);
     case InputEvent::PRESS: return e.code ? "press right" : "press left";
     case InputEvent::QUIT: return "quit";
+    case InputEvent::JOINED:
+      return "joined " + std::to_string(e.code) + " " + escape(e.name) +
+             (e.colour ? " " + std::to_string(e.colour) : "");
   }
   return "";
 }
@@ -167,6 +170,17 @@ std::string parse_body(const std::vector<std::string>& w, RecordedLine& l) {
   if (what == "quit") {
     if (n != 2) return "quit takes nothing more";
     l.event = InputEvent::quit();
+    return "";
+  }
+  if (what == "joined") {
+    int seat = 0, colour = 0;
+    std::string name;
+    if (n < 4 || n > 5 || !parse_whole(w[2], seat) || seat < 1 || seat > 4 || !unescape(w[3], name) ||
+        name.empty() || name.size() > 16 ||
+        std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 32 || c > 126; }) ||
+        (n == 5 && (!parse_whole(w[4], colour) || colour < 32 || colour > 125)))
+      return "joined takes a seat 1..4, a name of 1..16 characters and maybe a colour 32..125";
+    l.event = InputEvent::joined(seat, name, colour);
     return "";
   }
   if (what == "turn") {

@@ -41,7 +41,8 @@ TEST(RecordingFormat, EveryLineReadsBackAsItWasWritten) {
              ev(3, InputEvent::key(27)),  ev(3, InputEvent::key(200)),
              ev(4, InputEvent::key(5)),   ev(5, InputEvent::move(0.1, 479)),
              ev(5, InputEvent::move(1.0 / 3, 2.5e-7)), ev(6, InputEvent::press(0)),
-             ev(6, InputEvent::press(1)), ev(9, InputEvent::quit())};
+             ev(6, InputEvent::press(1)), ev(7, InputEvent::joined(2, "Bo b%", 100)),
+             ev(8, InputEvent::joined(4, "Dee")), ev(9, InputEvent::quit())};
   RecordedLine turn;
   turn.kind = RecordedLine::TURN;
   turn.step = 9;
@@ -63,6 +64,7 @@ TEST(RecordingFormat, EveryLineReadsBackAsItWasWritten) {
                       "4 code 5\n"),
             std::string::npos)
       << text;
+  EXPECT_NE(text.find("\n7 joined 2 Bo%20b%25 100\n8 joined 4 Dee\n"), std::string::npos) << text;
   EXPECT_NE(text.find("args Tar%20sel 100%25 %C3%A9t%C3%A9 -noslide %\n"), std::string::npos) << text;
   const Recording back = parsed(text);
   EXPECT_EQ(back.header.seed, r.header.seed);
@@ -86,6 +88,7 @@ TEST(RecordingFormat, EveryLineReadsBackAsItWasWritten) {
 }
 
 TEST(RecordingFormat, DamagedAndForeignFilesAreRefusedWithTheirLine) {
+  const std::string JOINED_WHY = "joined takes a seat 1..4, a name of 1..16 characters and maybe a colour 32..125";
   const struct {
     std::string text;
     std::string error;
@@ -110,6 +113,13 @@ TEST(RecordingFormat, DamagedAndForeignFilesAreRefusedWithTheirLine) {
       {header() + "5 round 2 12345\n", "game.rec:7: round takes its number and a hash of 16 hex digits"},
       {header() + "5 end exit 0\n", "game.rec:7: end needs the state's hash of 16 hex digits"},
       {header() + "5 end saved\n6 key a\n", "game.rec:8: a line after the end"},
+      // Who joined a seat: a seat 1..4, a name as the online messages take it, a colour of the columns.
+      {header() + "5 joined 5 Bob\n", "game.rec:7: " + JOINED_WHY},
+      {header() + "5 joined 2 %\n", "game.rec:7: " + JOINED_WHY},
+      {header() + "5 joined 2 Bob%0A\n", "game.rec:7: " + JOINED_WHY},
+      {header() + "5 joined 2 ABCDEFGHIJKLMNOPQ\n", "game.rec:7: " + JOINED_WHY},
+      {header() + "5 joined 2 Bob 31\n", "game.rec:7: " + JOINED_WHY},
+      {header() + "5 joined 2\n", "game.rec:7: " + JOINED_WHY},
       // Bytes of the file quoted in the error are shown escaped: one line, nothing for a terminal.
       {header() + std::string("5 ke\0\x1b[2J\n", 11), "game.rec:7: unknown event 'ke\\x00\\x1b[2J'"},
   };

@@ -333,6 +333,45 @@ TEST_F(SetupScreen, ASeatBoxCyclesWhoPlaysItWithAClick) {
   EXPECT_EQ(run(), 0);
 }
 
+// An online room's set-up screen: who joined comes as events, each seat says whether its player
+// is there, and the game begins only once every person's seat is joined.
+TEST_F(SetupScreen, TheLobbyTakesWhoJoinedAndWaitsForEverySeat) {
+  launch_options().lobby = true;
+  seats[2] = Seat::NOVICE;
+  auto joined = [this](int seat, const std::string& name, int colour) {
+    then([=] { input_queue().take(InputEvent::joined(seat, name, colour)); });
+    frames(3);
+  };
+  joined(1, "Ann", 0);
+  then([] {
+    EXPECT_TRUE(test::text_shown(164, 51, "Joined", pcol[0]));
+    EXPECT_FALSE(test::text_shown(164, 71, "Joined", pcol[1])) << "seat 2 waits";
+  });
+  click(55, 420);  // refused: seat 2 is awaited
+  frames(3);
+  then([] { EXPECT_EQ(players, 2); });
+  joined(2, "Bartholomew", 100);
+  then([] {
+    EXPECT_STREQ(pname[1], "Bartholo") << "the game's names hold eight letters";
+    EXPECT_EQ(pcol[1], 100) << "the colour wished";
+    EXPECT_TRUE(test::text_shown(58, 71, "Bartholo", 14));
+    EXPECT_TRUE(test::text_shown(164, 71, "Joined", 100));
+  });
+  // A joiner beyond the players brings a seat in; a computer's seat joined becomes a person's.
+  joined(4, "Dee", 0);
+  joined(3, "Cy", 0);
+  then([] {
+    EXPECT_EQ(players, 4);
+    EXPECT_EQ(seats[2], Seat::PERSON);
+    EXPECT_STREQ(pname[3], "Dee");
+  });
+  click(55, 420);
+  EXPECT_EQ(run(), 0);
+  // Once the screen is left the event changes nothing.
+  input_queue().take(InputEvent::joined(2, "Zed", 0));
+  EXPECT_STREQ(pname[1], "Bartholo");
+}
+
 TEST_F(SetupScreen, QLeavesTheProgramOtherKeysAreIgnored) {
   type("xq ");
   then([] { EXPECT_TRUE(input().keys.empty()); });
