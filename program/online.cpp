@@ -1,6 +1,7 @@
 #include "program/online.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -196,13 +197,57 @@ void OnlineSource::send_batch(uint64_t upto) {
   sent_upto_ = upto;
 }
 
+void OnlineSource::announce(InputSink& sink) {
+  for (const net::SeatInfo& s : place_.seats) {
+    if (s.seat < 1 || s.seat > net::MAX_SEATS || s.name.empty() || (s.state != "here" && s.state != "gone"))
+      continue;
+    std::string& told = told_[s.seat - 1];
+    if (told == s.name) continue;
+    told = s.name;
+    sink.take(InputEvent::joined(s.seat, s.name));
+  }
+}
+
+void OnlineSource::hand_empty_seats() {
+  for (int seat = 2; seat <= net::MAX_SEATS; ++seat) {
+    std::string state = "free";
+    for (const net::SeatInfo& s : place_.seats)
+      if (s.seat == seat) state = s.state;
+    if (state != "free") continue;
+    net::SeatTo t;
+    t.seat = seat;
+    if (seat > players) {
+      t.to = "removed";
+    } else if (is_computer(seat - 1)) {
+      t.to = seat_name(seats[seat - 1]);
+      std::transform(t.to.begin(), t.to.end(), t.to.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    } else {
+      continue;
+    }
+    link_->send(net::encode(t));
+  }
+}
+
 void OnlineSource::live(InputSink& sink, uint64_t n) {
   in_charge_ = true;
   taken_.clear();
-  if (person_) {
-    taking_ = true;
-    person_->feed(sink);
-    taking_ = false;
+  taking_ = true;
+  // The host's set-up screen hears who has joined, in its own events, so every game does.
+  const bool lobby = place_.seat == 1 && joined_handler_set();
+  if (lobby) announce(sink);
+  if (person_) person_->feed(sink);
+  taking_ = false;
+  // A host nobody watches (a virtual clock) holds its set-up screen to the wall clock's pace,
+  // so that the others have the time to join it.
+  if (lobby && !window_) {
+    const uint64_t game = backend().now_ms(), wall = wall_ms();
+    if (!lobby_paced_) {
+      lobby_paced_ = true;
+      lobby_game_ms_ = game;
+      lobby_wall_ms_ = wall;
+    }
+    const uint64_t ahead = game - lobby_game_ms_, behind = wall - lobby_wall_ms_;
+    if (ahead > behind) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(ahead - behind, 100)));
   }
   // As the recording writes them: a step's pointer once, where it ended, after the rest.
   const InputEvent* move = nullptr;
@@ -262,6 +307,10 @@ void OnlineSource::feed(InputSink& sink) {
     backend().set_hurry(catching_up);
     backend().set_pace(catching_up ? 0 : 1, !catching_up);
   }
+  // The host's set-up screen is left: seats nobody took are the computer's or removed.
+  const bool lobby = joined_handler_set();
+  if (lobby_was_open_ && !lobby && place_.seat == 1 && link_) hand_empty_seats();
+  lobby_was_open_ = lobby;
   const int seat = listening_seat();
   // The host's title and set-up screen say where the others join.
   if (!in_play && place_.seat == 1 && !place_.address.empty())
@@ -344,6 +393,7 @@ void OnlineSource::finish() {
   LaunchOptions o;
   if (cmd.host) {
     o = cmd;
+    o.lobby = !o.quick;  // the set-up screen hears who joins
     header.version = VONDE_VERSION;
     header.seed = cmd.seed ? *cmd.seed : uint32_t(time_of_day_seconds());
     header.options = recorded_options(o);
@@ -356,6 +406,7 @@ void OnlineSource::finish() {
     place.code = r.code;
     place.seat = r.seat;
     place.secret = r.secret;
+    place.seats = {{1, name, "here"}};
     keep_seat(place.url + place.code, {place.seat, place.secret});
     std::printf("vonde: room %s: others join with  %s %s\n", place.code.c_str(), join_as.c_str(),
                 place.code.c_str());

@@ -3,6 +3,7 @@
 // server to the others, who take them at the same idle steps. docs/online.md has the protocol.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ class OnlineSource : public InputSource {
   void send_batch(uint64_t upto);
   void wait_for(int seat, uint64_t n, InputSink& sink);
   void drop_person(InputSink& sink);
+  void announce(InputSink& sink);
+  void hand_empty_seats();
   void reconnect();
 
   std::unique_ptr<NetLink> link_;
@@ -84,6 +87,10 @@ class OnlineSource : public InputSource {
   std::vector<InputEvent> taken_;
   bool taking_ = false;
   uint64_t last_try_ms_ = 0;
+  std::array<std::string, net::MAX_SEATS> told_;  // the names the host's set-up screen was given
+  bool lobby_was_open_ = false;
+  bool lobby_paced_ = false;
+  uint64_t lobby_game_ms_ = 0, lobby_wall_ms_ = 0;
   uint64_t last_sent_ms_ = 0;
 };
 
