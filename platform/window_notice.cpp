@@ -23,6 +23,12 @@ std::vector<std::string> wrap_all(const std::string& text, int columns) {
   std::vector<std::string> lines;
   for (size_t pos = 0; pos < text.size();) {
     size_t n = std::min(text.size() - pos, size_t(columns));
+    const size_t newline = text.find('\n', pos);
+    if (newline != std::string::npos && newline < pos + n) {
+      lines.push_back(text.substr(pos, newline - pos));
+      pos = newline + 1;
+      continue;
+    }
     if (pos + n < text.size()) {
       size_t slash = text.find_last_of("/ ", pos + n - 1);
       if (slash != std::string::npos && slash >= pos) n = slash + 1 - pos;

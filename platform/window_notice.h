@@ -15,7 +15,7 @@
 namespace vonde {
 
 // `text` cut into lines of at most `columns` characters, after a '/' or a blank where one
-// falls in the line. Beyond `max_lines` the end is kept and the first line starts with "...".
+// falls in the line, and at every line break. Beyond `max_lines` the end is kept and the first line starts with "...".
 std::vector<std::string> wrap_path(const std::string& text, int columns, int max_lines);
 
 class WindowNotice {

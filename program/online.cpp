@@ -87,6 +87,16 @@ OnlineSource::~OnlineSource() {
   }
 }
 
+std::string OnlineSource::lobby() const {
+  std::string text = place_.address;
+  for (const net::SeatInfo& s : place_.seats) {
+    if (s.seat == place_.seat) continue;
+    text += "\n" + std::to_string(s.seat) + " " + (s.state == "free" ? std::string("free") : s.name);
+    if (s.state == "gone" || s.state == "computer") text += " (" + s.state + ")";
+  }
+  return text;
+}
+
 std::string OnlineSource::name_of(int seat) const {
   for (const net::SeatInfo& s : place_.seats)
     if (s.seat == seat && !s.name.empty()) return s.name;
@@ -313,8 +323,7 @@ void OnlineSource::feed(InputSink& sink) {
   lobby_was_open_ = lobby;
   const int seat = listening_seat();
   // The host's title and set-up screen say where the others join.
-  if (!in_play && place_.seat == 1 && !place_.address.empty())
-    backend().notice("Room " + place_.code + ":", place_.address);
+  if (!in_play && place_.seat == 1 && !place_.address.empty()) backend().notice("Room " + place_.code + ":", lobby());
   if (in_charge_ && seat != place_.seat) {
     // This seat's charge ended at the step before: the others may run on from there.
     in_charge_ = false;

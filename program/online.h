@@ -57,6 +57,8 @@ class OnlineSource : public InputSource {
   };
   // The name of a seat as the server has it ("seat N" when it has none).
   std::string name_of(int seat) const;
+  // The host's lobby, until the game begins: where to join, and who holds the other seats.
+  std::string lobby() const;
 
  private:
   void pump();

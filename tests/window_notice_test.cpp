@@ -26,6 +26,7 @@ TEST(WindowNotice, WrapPath) {
        {"...1234567", "/name.png"}},
       {"too long without slashes", "abcdefghijklmnopqrstuvwxyz", 10, 2, {"...jklmnop", "qrstuvwxyz"}},
       {"breaks after a blank", "waiting (code ABCDEF)", 18, 3, {"waiting (code ", "ABCDEF)"}},
+      {"a line break is one", "127.0.0.1:7830\n2 Bo\n3 free", 18, 4, {"127.0.0.1:7830", "2 Bo", "3 free"}},
       {"nothing", "", 18, 3, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(wrap_path(c.text, c.columns, c.max_lines), c.expected) << c.what;
