@@ -318,9 +318,9 @@ void OnlineSource::feed(InputSink& sink) {
     backend().set_pace(catching_up ? 0 : 1, !catching_up);
   }
   // The host's set-up screen is left: seats nobody took are the computer's or removed.
-  const bool lobby = joined_handler_set();
-  if (lobby_was_open_ && !lobby && place_.seat == 1 && link_) hand_empty_seats();
-  lobby_was_open_ = lobby;
+  const bool lobby_open = joined_handler_set();
+  if (lobby_was_open_ && !lobby_open && place_.seat == 1 && link_) hand_empty_seats();
+  lobby_was_open_ = lobby_open;
   const int seat = listening_seat();
   // The host's title and set-up screen say where the others join.
   if (!in_play && place_.seat == 1 && !place_.address.empty()) backend().notice("Room " + place_.code + ":", lobby());
