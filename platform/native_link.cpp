@@ -1,14 +1,18 @@
 // The native program's link to the online server: a WebSocket client (Boost.Beast) whose
 // connecting, reading and writing run on a thread of its own, so that the game never waits for
-// the network. Messages cross between the threads in two queues.
+// the network. Messages cross between the threads in two queues. wss:// checks the server's
+// certificate against the system's authorities (SSL_CERT_FILE / SSL_CERT_DIR name others).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -28,29 +32,48 @@ namespace {
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 namespace asio = boost::asio;
+namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
+// The client's TLS: the system's authorities, the server's name checked, TLS 1.2 at least.
+ssl::context& client_tls() {
+  static ssl::context tls = [] {
+    ssl::context c(ssl::context::tls_client);
+    c.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                  ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+    c.set_default_verify_paths();
+    c.set_verify_mode(ssl::verify_peer);
+    return c;
+  }();
+  return tls;
+}
+
+template <class Stream>
 class NativeLink : public NetLink {
  public:
-  NativeLink(const std::string& host, const std::string& port) : resolver_(ioc_), ws_(ioc_) {
+  static constexpr bool TLS = std::is_same_v<Stream, TlsStream>;
+
+  NativeLink(const std::string& host, const std::string& port) : resolver_(ioc_), ws_(make_stream()) {
     ws_.read_message_max(net::MAX_SERVER_MESSAGE_BYTES);
     host_ = host + ":" + port;
+    if constexpr (TLS) {
+      SSL_set_tlsext_host_name(ws_.next_layer().native_handle(), host.c_str());
+      ws_.next_layer().set_verify_callback(ssl::host_name_verification(host));
+    }
     resolver_.async_resolve(host, port, [this](beast::error_code ec, tcp::resolver::results_type r) {
       if (ec) return fail(ec);
       beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(10));
       beast::get_lowest_layer(ws_).async_connect(r, [this](beast::error_code ec, const tcp::endpoint&) {
         if (ec) return fail(ec);
-        beast::get_lowest_layer(ws_).expires_never();
-        // Pings while idle: a server that is gone is noticed within the idle time.
-        ws_.set_option(websocket::stream_base::timeout{std::chrono::seconds(10),
-                                                       std::chrono::seconds(20), true});
-        ws_.async_handshake(host_, "/", [this](beast::error_code ec) {
-          if (ec) return fail(ec);
-          ws_.text(true);
-          connected_ = true;
-          read();
-          write();
-        });
+        if constexpr (TLS) {
+          ws_.next_layer().async_handshake(ssl::stream_base::client, [this](beast::error_code ec) {
+            if (ec) return fail_tls(ec);
+            handshake();
+          });
+        } else {
+          handshake();
+        }
       });
     });
     thread_ = std::thread([this] {
@@ -100,6 +123,51 @@ class NativeLink : public NetLink {
   }
 
  private:
+  websocket::stream<Stream> make_stream() {
+    if constexpr (TLS) return websocket::stream<Stream>(ioc_, client_tls());
+    else return websocket::stream<Stream>(ioc_);
+  }
+
+  void handshake() {
+    beast::get_lowest_layer(ws_).expires_never();
+    // Pings while idle: a server that is gone is noticed within the idle time.
+    ws_.set_option(websocket::stream_base::timeout{std::chrono::seconds(10), std::chrono::seconds(20), true});
+    ws_.async_handshake(host_, "/", [this](beast::error_code ec) {
+      if (ec) {
+        // A TLS server meets a plain request by ending the connection.
+        if (!TLS && (ec == beast::http::error::end_of_stream || ec == asio::error::connection_reset))
+          return fail_with(host_ + " ended the connection at once (if it takes TLS: wss://)");
+        return fail(ec);
+      }
+      ws_.text(true);
+      connected_ = true;
+      read();
+      write();
+    });
+  }
+
+  // The TLS handshake failed: a server that does not take TLS, or a certificate refused.
+  void fail_tls(beast::error_code ec) {
+    if constexpr (TLS) {
+      const long verify = SSL_get_verify_result(ws_.next_layer().native_handle());
+      const bool plain_reply = ec.category() == asio::error::get_ssl_category() &&
+                               ERR_GET_REASON(ec.value()) == SSL_R_WRONG_VERSION_NUMBER;
+      if (plain_reply || ec == asio::error::connection_reset || ec == asio::error::eof ||
+          ec == ssl::error::stream_truncated)
+        return fail_with(host_ + " ended the connection at the TLS handshake (does it take TLS? ws:// is plain)");
+      if (verify != X509_V_OK)
+        return fail_with(host_ + "'s certificate is refused: " + X509_verify_cert_error_string(verify));
+    }
+    fail_with(host_ + ": TLS: " + ec.message());
+  }
+
+  void fail_with(const std::string& why) {
+    std::lock_guard<std::mutex> l(m_);
+    if (!open_) return;
+    why_ = why;
+    open_ = false;
+  }
+
   void fail(beast::error_code ec) {
     std::lock_guard<std::mutex> l(m_);
     if (!open_) return;
@@ -147,7 +215,7 @@ class NativeLink : public NetLink {
 
   asio::io_context ioc_;
   tcp::resolver resolver_;
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<Stream> ws_;
   beast::flat_buffer buffer_;
   std::string host_;
   std::thread thread_;
@@ -185,15 +253,15 @@ std::string seat_file(const std::string& room) {
 
 std::unique_ptr<NetLink> open_link(const std::string& url, std::string& error) {
   std::string rest;
-  if (url.rfind("ws://", 0) == 0) {
-    rest = url.substr(5);
+  const bool tls = url.rfind("wss://", 0) == 0;
+  if (url.rfind("ws://", 0) == 0 || tls) {
+    rest = url.substr(tls ? 6 : 5);
   } else {
-    error = url.rfind("wss://", 0) == 0 ? "this program connects with ws:// only (wss:// through a local proxy)"
-                                        : "a server is ws://HOST:PORT/";
+    error = "a server is ws://HOST:PORT/ or wss://HOST:PORT/";
     return nullptr;
   }
   rest = rest.substr(0, rest.find('/'));
-  std::string host = rest, port = "80";
+  std::string host = rest, port = tls ? "443" : "80";
   const size_t colon = rest.rfind(':');
   if (colon != std::string::npos && rest.find(']', colon) == std::string::npos) {
     host = rest.substr(0, colon);
@@ -204,10 +272,11 @@ std::unique_ptr<NetLink> open_link(const std::string& url, std::string& error) {
                        port.find_first_not_of("0123456789") == std::string::npos && std::stoi(port) > 0 &&
                        std::stoi(port) < 65536;
   if (host.empty() || !port_ok) {
-    error = "a server is ws://HOST:PORT/ with a port 1..65535";
+    error = "a server is ws://HOST:PORT/ or wss://HOST:PORT/ with a port 1..65535";
     return nullptr;
   }
-  return std::make_unique<NativeLink>(host, port);
+  if (tls) return std::make_unique<NativeLink<TlsStream>>(host, port);
+  return std::make_unique<NativeLink<beast::tcp_stream>>(host, port);
 }
 
 bool kept_seat(const std::string& room, KeptSeat& out) {

@@ -51,6 +51,16 @@ std::string utc_now() {
   return s;
 }
 
+// Why a TLS handshake failed, for the log: a plain connection to this TLS server says so.
+std::string tls_fault(const beast::error_code& ec) {
+  if (ec.category() == asio::error::get_ssl_category()) {
+    const int reason = ERR_GET_REASON(ec.value());
+    if (reason == SSL_R_HTTP_REQUEST || reason == SSL_R_WRONG_VERSION_NUMBER)
+      return "not TLS (this server takes wss:// only)";
+  }
+  return "TLS handshake failed: " + ec.message();
+}
+
 }  // namespace
 
 struct Server::Impl {
@@ -106,7 +116,10 @@ class Session : public Peer, public std::enable_shared_from_this<Session<Stream>
     if constexpr (TLS) {
       ws_.next_layer().async_handshake(ssl::stream_base::server,
                                        [self = this->shared_from_this()](beast::error_code ec) {
-                                         if (ec) return self->ended();
+                                         if (ec) {
+                                           self->server_.log("connection " + self->who_ + " refused: " + tls_fault(ec));
+                                           return self->ended();
+                                         }
                                          self->read_request();
                                        });
     } else {
@@ -386,10 +399,20 @@ int Server::start() {
       s.tls.emplace(ssl::context::tls_server);
       s.tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
                          ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
-      s.tls->use_certificate_chain_file(s.options.cert);
-      s.tls->use_private_key_file(s.options.key, ssl::context::pem);
     } catch (const std::exception& e) {
       s.error = "TLS: " + std::string(e.what());
+      return -1;
+    }
+    // The key is checked against the certificate as it is read.
+    beast::error_code ec;
+    s.tls->use_certificate_chain_file(s.options.cert, ec);
+    if (ec) {
+      s.error = "TLS: the certificate " + s.options.cert + ": " + ec.message();
+      return -1;
+    }
+    s.tls->use_private_key_file(s.options.key, ssl::context::pem, ec);
+    if (ec) {
+      s.error = "TLS: the key " + s.options.key + ": " + ec.message();
       return -1;
     }
   }
