@@ -54,7 +54,8 @@ class NativeLink : public NetLink {
  public:
   static constexpr bool TLS = std::is_same_v<Stream, TlsStream>;
 
-  NativeLink(const std::string& host, const std::string& port) : resolver_(ioc_), ws_(make_stream()) {
+  NativeLink(const std::string& host, const std::string& port, const std::string& path)
+      : resolver_(ioc_), ws_(make_stream()), path_(path) {
     ws_.read_message_max(net::MAX_SERVER_MESSAGE_BYTES);
     host_ = host + ":" + port;
     if constexpr (TLS) {
@@ -132,7 +133,7 @@ class NativeLink : public NetLink {
     beast::get_lowest_layer(ws_).expires_never();
     // Pings while idle: a server that is gone is noticed within the idle time.
     ws_.set_option(websocket::stream_base::timeout{std::chrono::seconds(10), std::chrono::seconds(20), true});
-    ws_.async_handshake(host_, "/", [this](beast::error_code ec) {
+    ws_.async_handshake(host_, path_, [this](beast::error_code ec) {
       if (ec) {
         // A TLS server meets a plain request by ending the connection.
         if (!TLS && (ec == beast::http::error::end_of_stream || ec == asio::error::connection_reset))
@@ -217,7 +218,7 @@ class NativeLink : public NetLink {
   tcp::resolver resolver_;
   websocket::stream<Stream> ws_;
   beast::flat_buffer buffer_;
-  std::string host_;
+  std::string host_, path_;  // the path: "/", or a proxy's, as wss://example.org/vonde has it
   std::thread thread_;
   mutable std::mutex m_;
   std::condition_variable done_cv_;
@@ -260,7 +261,9 @@ std::unique_ptr<NetLink> open_link(const std::string& url, std::string& error) {
     error = "a server is ws://HOST:PORT/ or wss://HOST:PORT/";
     return nullptr;
   }
-  rest = rest.substr(0, rest.find('/'));
+  const size_t slash = rest.find('/');
+  const std::string path = slash == std::string::npos ? "/" : rest.substr(slash);
+  rest = rest.substr(0, slash);
   std::string host = rest, port = tls ? "443" : "80";
   const size_t colon = rest.rfind(':');
   if (colon != std::string::npos && rest.find(']', colon) == std::string::npos) {
@@ -271,12 +274,13 @@ std::unique_ptr<NetLink> open_link(const std::string& url, std::string& error) {
   const bool port_ok = !port.empty() && port.size() <= 5 &&
                        port.find_first_not_of("0123456789") == std::string::npos && std::stoi(port) > 0 &&
                        std::stoi(port) < 65536;
-  if (host.empty() || !port_ok) {
+  const bool path_ok = path.size() <= 200 && path.find_first_of(" \r\n\t") == std::string::npos;
+  if (host.empty() || !port_ok || !path_ok) {
     error = "a server is ws://HOST:PORT/ or wss://HOST:PORT/ with a port 1..65535";
     return nullptr;
   }
-  if (tls) return std::make_unique<NativeLink<TlsStream>>(host, port);
-  return std::make_unique<NativeLink<beast::tcp_stream>>(host, port);
+  if (tls) return std::make_unique<NativeLink<TlsStream>>(host, port, path);
+  return std::make_unique<NativeLink<beast::tcp_stream>>(host, port, path);
 }
 
 bool kept_seat(const std::string& room, KeptSeat& out) {

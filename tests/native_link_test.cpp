@@ -4,8 +4,10 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,7 +22,7 @@ namespace websocket = beast::websocket;
 using tcp = boost::asio::ip::tcp;
 
 // Takes one connection on 127.0.0.1, answers each message with "echo " and it, and closes
-// with a reason after `before_close` messages.
+// with a reason after `before_close` messages. Keeps the path it was asked for.
 class EchoServer {
  public:
   explicit EchoServer(int before_close) : acceptor_(ioc_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
@@ -31,7 +33,15 @@ class EchoServer {
       acceptor_.accept(s, ec);
       if (ec) return;
       websocket::stream<tcp::socket> ws(std::move(s));
-      ws.accept(ec);
+      beast::flat_buffer head;
+      beast::http::request<beast::http::string_body> request;
+      beast::http::read(ws.next_layer(), head, request, ec);
+      if (ec) return;
+      {
+        std::lock_guard<std::mutex> l(m_);
+        path_ = std::string(request.target());
+      }
+      ws.accept(request, ec);
       for (int i = 0; !ec && i < before_close; ++i) {
         beast::flat_buffer b;
         ws.read(b, ec);
@@ -43,9 +53,15 @@ class EchoServer {
     });
   }
   ~EchoServer() { thread_.join(); }
+  std::string path() {
+    std::lock_guard<std::mutex> l(m_);
+    return path_;
+  }
   int port = 0;
 
  private:
+  std::mutex m_;
+  std::string path_;
   boost::asio::io_context ioc_;
   tcp::acceptor acceptor_;
   std::thread thread_;
@@ -67,13 +83,15 @@ std::vector<std::string> receive_until(NetLink& link, size_t count, bool until_c
 TEST(NativeLink, SendsAndReceivesInOrderAndKeepsTheCloseReason) {
   EchoServer server(3);
   std::string error;
-  auto link = open_link("ws://127.0.0.1:" + std::to_string(server.port) + "/", error);
+  // A path of its own, as a proxy in front of the server may have.
+  auto link = open_link("ws://127.0.0.1:" + std::to_string(server.port) + "/vonde/", error);
   ASSERT_TRUE(link) << error;
   // Sent before the connection is open: queued.
   for (const char* m : {"one", "two", "three"}) link->send(m);
   EXPECT_EQ(receive_until(*link, 3, true), (std::vector<std::string>{"echo one", "echo two", "echo three"}));
   EXPECT_FALSE(link->is_open());
   EXPECT_EQ(link->why_closed(), "flood");
+  EXPECT_EQ(server.path(), "/vonde/");
 }
 
 TEST(NativeLink, TellsWhyItCannotConnectOrWhatIsNoServer) {
@@ -90,7 +108,8 @@ TEST(NativeLink, TellsWhyItCannotConnectOrWhatIsNoServer) {
   receive_until(*link, 0, true);
   EXPECT_FALSE(link->is_open());
   EXPECT_FALSE(link->why_closed().empty());
-  for (const char* bad : {"http://127.0.0.1:1/", "ws://127.0.0.1:0/", "ws://:80/", "ws://h:99999/", "wss://h:1/"}) {
+  for (const char* bad : {"http://127.0.0.1:1/", "ws://127.0.0.1:0/", "ws://:80/", "ws://h:99999/", "wss://h:0/",
+                          "ws://h:1/a b", "ftp://h:1/"}) {
     error.clear();
     EXPECT_FALSE(open_link(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
