@@ -31,6 +31,7 @@ constexpr uint64_t GIVE_UP_MS = 60000;
 constexpr uint64_t RECONNECT_EVERY_MS = 1000;
 // Batches a second at most: 125 with events, 20 without, under the server's 200 messages.
 constexpr uint64_t BATCH_GAP_MS = 8, IDLE_BATCH_GAP_MS = 50;
+constexpr uint64_t BANNER_MS = 8000;
 
 uint64_t wall_ms() {
   using namespace std::chrono;
@@ -284,21 +285,30 @@ void OnlineSource::live(InputSink& sink, uint64_t n) {
     send_batch(n);
 }
 
+// Whose turn it is, while it is another person's: renewed at every step, it goes by itself
+// once this machine's own seat is listened to.
+void OnlineSource::tell_waiting(int seat) {
+  std::string state = "here";
+  for (const net::SeatInfo& s : place_.seats)
+    if (s.seat == seat) state = s.state;
+  if (state == "gone" || (link_ && !link_->is_open()))
+    backend().notice(name_of(seat) + " has gone;", "waiting (code " + place_.code + ")");
+  else
+    backend().notice("Waiting for", name_of(seat));
+}
+
 void OnlineSource::wait_for(int seat, uint64_t n, InputSink& sink) {
-  const uint64_t since = wall_ms();
+  // A player who has gone may be waited for as long as the others like; only a server that
+  // cannot be reached ends the wait.
+  uint64_t since = wall_ms();
   while (horizon_ < n) {
     pump();
     drop_person(sink);
-    std::string state = "here";
-    for (const net::SeatInfo& s : place_.seats)
-      if (s.seat == seat) state = s.state;
-    if (state == "gone" || (link_ && !link_->is_open()))
-      backend().notice(name_of(seat) + " has gone;", "waiting (code " + place_.code + ")");
-    else
-      backend().notice("Waiting for", name_of(seat));
+    tell_waiting(seat);
+    if (link_ && link_->is_open()) since = wall_ms();
     if (wall_ms() - since > GIVE_UP_MS)
-      fail("nothing from the server for " + std::to_string(GIVE_UP_MS / 1000) + " s: " +
-           (link_ && !link_->is_open() ? shown_text(link_->why_closed(), 200) : name_of(seat) + " is gone"));
+      fail("no server for " + std::to_string(GIVE_UP_MS / 1000) + " s: " +
+           shown_text(link_ ? link_->why_closed() : std::string("no link"), 200));
     if (horizon_ >= n) break;
     if (window_)
       backend().idle();
@@ -322,8 +332,12 @@ void OnlineSource::feed(InputSink& sink) {
   if (lobby_was_open_ && !lobby_open && place_.seat == 1 && link_) hand_empty_seats();
   lobby_was_open_ = lobby_open;
   const int seat = listening_seat();
-  // The host's title and set-up screen say where the others join.
-  if (!in_play && place_.seat == 1 && !place_.address.empty()) backend().notice("Room " + place_.code + ":", lobby());
+  // The host's title says where the others join, and its set-up screen for a few seconds (the
+  // notice lies over some of its buttons).
+  if (lobby_open && !banner_until_ms_) banner_until_ms_ = wall_ms() + BANNER_MS;
+  if (!in_play && place_.seat == 1 && !place_.address.empty() && (!lobby_open || wall_ms() < banner_until_ms_))
+    backend().notice("Room " + place_.code + ":", lobby());
+  if (seat != 0 && seat != place_.seat) tell_waiting(seat);
   if (in_charge_ && seat != place_.seat) {
     // This seat's charge ended at the step before: the others may run on from there.
     in_charge_ = false;

@@ -67,6 +67,7 @@ class OnlineSource : public InputSource {
   void live(InputSink& sink, uint64_t n);
   void send_batch(uint64_t upto);
   void wait_for(int seat, uint64_t n, InputSink& sink);
+  void tell_waiting(int seat);
   void drop_person(InputSink& sink);
   void announce(InputSink& sink);
   void hand_empty_seats();
@@ -94,6 +95,7 @@ class OnlineSource : public InputSource {
   bool lobby_paced_ = false;
   uint64_t lobby_game_ms_ = 0, lobby_wall_ms_ = 0;
   uint64_t last_sent_ms_ = 0;
+  uint64_t banner_until_ms_ = 0;  // the host's room notice over its set-up screen, until then
 };
 
 // Plays the room's game from its header, with `lines` (its recording so far, its last batch

@@ -168,7 +168,7 @@ TEST(OnlineSource, PlaysTheSecondSeatOfARecordedGame) {
     std::string state, notice;
     int desync_after = 0;
   } cases[] = {
-      {"from the start", 0, 1, "here", ""},
+      {"from the start (whose turn is told without a wait too)", 0, 1, "here", "Waiting for Ann"},
       {"waiting", 0, 40, "here", "Waiting for Ann"},
       {"waiting for one gone", 0, 40, "gone", "Ann has gone; waiting (code ABCDEF)"},
       {"caught up half-way", r.lines.size() / 2, 1, "here", ""},
