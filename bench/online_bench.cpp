@@ -158,6 +158,7 @@ const Play& the_play() {
 
 struct Memory {
   double rss_kib = 0, pss_kib = 0;
+  double server_pss_kib = 0;  // the server's own part
 };
 
 double status_kib(const std::string& file, const char* field) {
@@ -176,6 +177,7 @@ Memory memory_of(pid_t pid) {
     m.pss_kib += status_kib(p + "/smaps_rollup", "Pss:");
   };
   add("/proc/" + std::to_string(pid));
+  m.server_pss_kib = m.pss_kib;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator("/proc", ec)) {
     std::ifstream in(e.path() / "stat");
@@ -491,6 +493,7 @@ void BM_OnlineRelay(benchmark::State& state) {
     state.counters["p99_over_echo_p99"] = echo_p99 > 0 ? p99 / echo_p99 : 0;
     state.counters["MiB_a_room_rss"] = (played.rss_kib - empty.rss_kib) / 1024.0 / rooms_wanted;
     state.counters["MiB_a_room_pss"] = (played.pss_kib - empty.pss_kib) / 1024.0 / rooms_wanted;
+    state.counters["MiB_a_room_server_pss"] = (played.server_pss_kib - empty.server_pss_kib) / 1024.0 / rooms_wanted;
     state.counters["MiB_a_room_pss_seated"] = (seated.pss_kib - empty.pss_kib) / 1024.0 / rooms_wanted;
   }
 }
