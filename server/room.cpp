@@ -164,6 +164,7 @@ void Room::host(const std::shared_ptr<Peer>& p, const std::string& name) {
   write_seats();
   say("created by " + name);
   p->send(shared(net::Room{setup_.code, 1, secret}));
+  if (!cannot_start_.empty()) p->send(shared(net::Refused{cannot_start_}));  // told before the host sat down
 }
 
 void Room::join(const std::shared_ptr<Peer>& p, const std::string& name) {
@@ -218,14 +219,27 @@ void Room::leave(const Peer* p) {
                                  [&](const PeerRef& w) { auto q = w.lock(); return !q || q.get() == p; }),
                   watchers_.end());
   const int seat = seat_of(p);
-  if (!seat) return;
-  Seat& s = seats_[seat - 1];
-  s.peer.reset();
-  if (s.state != "here") return;
-  s.state = "gone";
-  write_seats();
-  say("seat " + std::to_string(seat) + " left: " + s.name);
-  send_seats();
+  if (seat) {
+    Seat& s = seats_[seat - 1];
+    s.peer.reset();
+    if (s.state == "here") {
+      s.state = "gone";
+      write_seats();
+      say("seat " + std::to_string(seat) + " left: " + s.name);
+      send_seats();
+    }
+  }
+  forget_if_done();
+}
+
+// A finished game nobody is connected to goes from memory; its files stay, to be read again.
+void Room::forget_if_done() {
+  if (!over_ || !setup_.finished) return;
+  for (const Seat& s : seats_)
+    if (!s.peer.expired()) return;
+  for (const PeerRef& w : watchers_)
+    if (!w.expired()) return;
+  setup_.finished(setup_.code);
 }
 
 void Room::seat_to(const std::shared_ptr<Peer>& p, const net::SeatTo& t) {
@@ -364,6 +378,12 @@ void Room::referee_line(const std::string& line) {
     }
   } else if (what == "ok" && asked_ && w.size() == 3 && number(w[1], upto) && number(w[2], seat)) {
     accepted(upto, seat);
+  } else if (what == "no" && !asked_) {
+    // Refused before any batch: the header is not a game this referee plays.
+    broken_ = true;
+    cannot_start_ = "the room's game cannot start: " + line.substr(std::min<size_t>(3, line.size()));
+    say(cannot_start_);
+    to_all(net::encode(net::Refused{cannot_start_}), nullptr);
   } else if (what == "no" && asked_) {
     Pending p = std::move(queue_.front());
     queue_.pop_front();
@@ -392,6 +412,7 @@ void Room::referee_line(const std::string& line) {
     say("ended: " + line.substr(std::min<size_t>(5, line.size())));
     for (; !queue_.empty() && !asked_; queue_.pop_front())
       if (auto q = queue_.front().from.lock()) q->send(shared(net::Refused{"the game is over"}));
+    forget_if_done();
   } else if (what == "listen" && w.size() == 3 && number(w[1], seat)) {
     listen_ = seat;
     next_batch();
@@ -469,6 +490,11 @@ std::vector<std::shared_ptr<Room>> Rooms::all() {
   std::vector<std::shared_ptr<Room>> v;
   for (auto& [code, r] : rooms_) v.push_back(r);
   return v;
+}
+
+void Rooms::remove(const std::string& code) {
+  std::lock_guard<std::mutex> l(mutex_);
+  rooms_.erase(code);
 }
 
 size_t Rooms::size() {

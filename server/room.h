@@ -35,6 +35,7 @@ struct RoomSetup {
   std::string code, dir, game;
   Log log;
   std::atomic<uint64_t>* relayed = nullptr;  // batches relayed, for the stats
+  std::function<void(const std::string& code)> finished;  // the game is over and nobody is left
 };
 
 class Room : public std::enable_shared_from_this<Room> {
@@ -42,6 +43,7 @@ class Room : public std::enable_shared_from_this<Room> {
   Room(Strand strand, RoomSetup setup);
   ~Room();
   const std::string& code() const { return setup_.code; }
+  bool over() const { return over_; }  // before it is shared, or on its strand
   Strand& strand() { return strand_; }
 
   // Before the room is shared: a new room, or one read back from its files.
@@ -85,6 +87,7 @@ class Room : public std::enable_shared_from_this<Room> {
   int seat_of(const Peer* p) const;
   std::string path(const char* ext) const;
   void say(const std::string& what) const;
+  void forget_if_done();
 
   Strand strand_;
   RoomSetup setup_;
@@ -101,6 +104,7 @@ class Room : public std::enable_shared_from_this<Room> {
   int listen_ = 1;
   uint64_t last_upto_ = 0;
   bool any_batch_ = false, begun_ = false, over_ = false, broken_ = false;
+  std::string cannot_start_;  // what the referee said of the header it refused
   std::map<int, std::string> round_hashes_;
   std::vector<std::pair<PeerRef, net::Hash>> early_hashes_;  // sent before the referee got there
   FILE* rec_ = nullptr;
@@ -112,6 +116,7 @@ class Rooms {
  public:
   std::shared_ptr<Room> find(const std::string& code);
   bool add(const std::shared_ptr<Room>& r);  // false when the code is taken
+  void remove(const std::string& code);
   std::vector<std::shared_ptr<Room>> all();
   size_t size();
 

@@ -85,9 +85,12 @@ struct Server::Impl {
     std::fflush(stderr);
   }
   RoomSetup room_setup(const std::string& code) {
-    return RoomSetup{code, options.dir, options.game, [this](const std::string& l) { log(l); }, &relayed};
+    return RoomSetup{code, options.dir, options.game, [this](const std::string& l) { log(l); }, &relayed,
+                     [this](const std::string& c) { rooms.remove(c); }};
   }
   void load_rooms();
+  std::shared_ptr<Room> load_room(const std::string& code, bool finished_too);
+  std::shared_ptr<Room> find_room(const std::string& code);
   void accept();
   void stats(uint64_t messages_before, uint64_t relayed_before);
 };
@@ -219,7 +222,7 @@ class Session : public Peer, public std::enable_shared_from_this<Session<Stream>
     asio::post(r->strand(), [r, self = me(), f = std::move(f)]() mutable { f(*r, self); });
   }
   std::shared_ptr<Room> find(const std::string& code) {
-    auto r = server_.rooms.find(code);
+    auto r = server_.find_room(code);
     if (!r) queue(std::make_shared<const std::string>(net::encode(net::Refused{"no such room"})));
     return r;
   }
@@ -335,20 +338,34 @@ class Session : public Peer, public std::enable_shared_from_this<Session<Stream>
 
 }  // namespace
 
+// A room from its files. A finished game is read only when someone asks for it, and goes from
+// memory again once its last connection has left.
+std::shared_ptr<Room> Server::Impl::load_room(const std::string& code, bool finished_too) {
+  auto room = std::make_shared<Room>(asio::make_strand(ioc), room_setup(code));
+  std::string error;
+  if (!room->load(error)) {
+    log("room " + code + " not carried on: " + error);
+    return nullptr;
+  }
+  if (room->over() && !finished_too) return nullptr;
+  if (!rooms.add(room)) return rooms.find(code);  // another connection read it first
+  if (!room->over()) log("room " + code + " carried on");
+  return room;
+}
+
 void Server::Impl::load_rooms() {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(options.dir, ec)) {
     const auto& p = entry.path();
-    if (p.extension() != ".rec" || !net::valid_code(p.stem().string())) continue;
-    auto room = std::make_shared<Room>(asio::make_strand(ioc), room_setup(p.stem().string()));
-    std::string error;
-    if (!room->load(error)) {
-      log("room " + p.stem().string() + " not carried on: " + error);
-      continue;
-    }
-    rooms.add(room);
-    log("room " + p.stem().string() + " carried on");
+    if (p.extension() == ".rec" && net::valid_code(p.stem().string())) load_room(p.stem().string(), false);
   }
+}
+
+std::shared_ptr<Room> Server::Impl::find_room(const std::string& code) {
+  if (auto r = rooms.find(code)) return r;
+  std::error_code ec;
+  if (!std::filesystem::exists(options.dir + "/" + code + ".rec", ec)) return nullptr;
+  return load_room(code, true);
 }
 
 void Server::Impl::accept() {
@@ -383,6 +400,8 @@ Server::Server(Options o) : impl_(std::make_unique<Impl>()) { impl_->options = s
 Server::~Server() { stop(); }
 
 const std::string& Server::error() const { return impl_->error; }
+
+size_t Server::rooms() const { return impl_->rooms.size(); }
 
 int Server::start() {
   Impl& s = *impl_;

@@ -33,6 +33,7 @@ class Server {
   // Closes every connection, ends the referees and waits for the threads.
   void stop();
   const std::string& error() const;
+  size_t rooms() const;  // in memory: every game going on, and finished ones being looked at
 
   struct Impl;
 

@@ -40,7 +40,9 @@ void pass_turn(uint64_t step) {
 
 int main() {
   std::string line;
+  bool seeded = false;
   while (std::getline(std::cin, line) && line != "events") {
+    seeded = seeded || line.rfind("seed ", 0) == 0;
     std::istringstream w(line);
     std::string word, option;
     w >> word;
@@ -48,6 +50,7 @@ int main() {
       while (w >> option)
         if (option == "--players") w >> players;
   }
+  if (!seeded) return say("no header: no seed"), 2;
   say("line 0 round 1 " + hex(hash));
   say("round 1 " + hex(hash));
   uint64_t last = 0;

@@ -288,6 +288,38 @@ TEST_F(ServerTest, AMachineWhoseHashDiffersIsTold) {
   EXPECT_EQ(d1->round, 1) << "the right hash of round 2 is not told";
 }
 
+TEST_F(ServerTest, AFinishedGameLeavesMemoryButIsStillHandedOut) {
+  std::string code;
+  auto ps = room(2, code);
+  ASSERT_EQ(ps.size(), 2u);
+  ASSERT_TRUE(ps[0].ws->send(net::Batch{1, 5, {"5 key q"}}));
+  ASSERT_TRUE(ps[1].ws->next<net::Batch>());
+  EXPECT_EQ(server_->rooms(), 1u);
+  for (Player& p : ps) p.ws->drop();
+  for (int i = 0; i < 100 && server_->rooms() > 0; ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(server_->rooms(), 0u);
+  EXPECT_NE(log().find("room " + code + " ended"), std::string::npos) << log();
+  // Read again from its files when asked for: the whole game, but no seat to take.
+  WsClient watcher(port_);
+  ASSERT_TRUE(watcher.send(net::Watch{code}));
+  auto j = watcher.next<net::Joined>();
+  ASSERT_TRUE(j);
+  ASSERT_FALSE(j->lines.empty());
+  EXPECT_EQ(j->lines.back().rfind("5 end exit 0 ", 0), 0u) << j->lines.back();
+  ASSERT_TRUE(watcher.send(net::Join{code, "Eve"}));
+  EXPECT_EQ(watcher.next<net::Refused>()->why, "the game is over");
+  EXPECT_EQ(server_->rooms(), 1u);
+}
+
+TEST_F(ServerTest, AHeaderTheRefereeRefusesIsTold) {
+  WsClient host(port_);
+  ASSERT_TRUE(host.send(net::Create{"Ann", "vonde recording 1\nargs\n"}));
+  ASSERT_TRUE(host.next<net::Room>());
+  auto r = host.next<net::Refused>();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->why, "the room's game cannot start: header: no seed");
+}
+
 TEST_F(ServerTest, TheStatsLineComesAsOften) {
   server_.reset();
   stats_seconds_ = 1;
