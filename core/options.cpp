@@ -193,6 +193,13 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
         return false;
       }
       o.presets.names[n - 1] = v.substr(eq + 1);
+    } else if (a == "--colour") {
+      if (!value(v)) return false;
+      if (!parse_int(v, 32, 125, n)) {
+        error = "--colour needs a colour 32..125 (the set-up screen's columns), not '" + shown_text(v) + "'";
+        return false;
+      }
+      o.online_colour = int(n);
     } else if (a == "--colours") {
       if (!value(v)) return false;
       std::array<int, PLAYER_SLOTS> colours{};
@@ -366,6 +373,10 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
     o.join.clear();
   }
   const bool online = o.host || !o.join.empty() || !o.join_code.empty();
+  if (o.online_colour && !online) {
+    error = "--colour goes with --host or --join (--colours sets the set-up screen's)";
+    return false;
+  }
   if (!o.online_name.empty() && !online) {
     error = "--name needs SEAT=NAME with seats 1..4 and 1 to 8 letters (a bare NAME goes with "
             "--host or --join), not '" + shown_text(o.online_name) + "'";
@@ -584,6 +595,7 @@ const char* usage_text() {
          "  --server URL      play through a separate vonde-server (ws://HOST:PORT/):\n"
          "                    --host makes a room there, --join CODE finds it\n"
          "  --name NAME       your name in an online game (1 to 16 characters)\n"
+         "  --colour N        your colour wish in an online game (32..125)\n"
          "  --lobby           the set-up screen of an online room: it shows who joined and\n"
          "                    plays once every person's seat is joined (--host gives it)\n"
          "  --referee         check an online room's game from standard input (the server\n"

@@ -61,6 +61,7 @@ struct LaunchOptions {
   std::string join_code;
   std::string server;         // --server URL: a separate vonde-server
   std::string online_name;    // --name NAME: the player's name in an online game
+  int online_colour = 0;      // --colour N: the colour wished in an online game (32..125)
   bool online = false;        // this run plays an online game (set by the program, never given)
   bool lobby = false;         // --lobby: an online room's set-up screen, who joined told by events
   std::string script, out;    // the headless runner's script and output folder

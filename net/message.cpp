@@ -54,6 +54,7 @@ class Fields {
     return v;
   }
   // An added field a peer of an older build leaves out: 0 then.
+  int64_t number_or_none(const char* key, int64_t lo, int64_t hi) { return j_.contains(key) ? number(key, lo, hi) : 0; }
   uint64_t step_or_none(const char* key) { return j_.contains(key) ? step(key) : 0; }
   uint64_t step(const char* key) {
     auto it = j_.find(key);
@@ -83,6 +84,7 @@ class Fields {
       s.seat = int(f.number("seat", 1, MAX_SEATS));
       s.name = f.text("name", [](std::string_view n) { return n.empty() || valid_name(n); });
       s.state = f.text("state", [](std::string_view w) { return one_of(SEAT_STATES, w); });
+      s.colour = int(f.number_or_none("colour", MIN_COLOUR, MAX_COLOUR));
       if (!f.bad().empty()) return fail(key), out;
       out.push_back(std::move(s));
     }
@@ -110,6 +112,7 @@ Message read_fields(const std::string& type, Fields& f, bool& known) {
     Join m;
     m.code = f.text("code", valid_code);
     m.name = f.text("name", valid_name);
+    m.colour = int(f.number_or_none("colour", MIN_COLOUR, MAX_COLOUR));
     return m;
   }
   // A seat proven: `rejoin` asks for it, `room` gives it.
@@ -168,14 +171,20 @@ Message read_fields(const std::string& type, Fields& f, bool& known) {
 
 json seats_json(const std::vector<SeatInfo>& seats) {
   json a = json::array();
-  for (const SeatInfo& s : seats) a.push_back({{"seat", s.seat}, {"name", s.name}, {"state", s.state}});
+  for (const SeatInfo& s : seats) {
+    a.push_back({{"seat", s.seat}, {"name", s.name}, {"state", s.state}});
+    if (s.colour) a.back()["colour"] = s.colour;
+  }
   return a;
 }
 
 struct Writer {
   json& j;
   void operator()(const Create& m) { j["name"] = m.name, j["header"] = m.header; }
-  void operator()(const Join& m) { j["code"] = m.code, j["name"] = m.name; }
+  void operator()(const Join& m) {
+    j["code"] = m.code, j["name"] = m.name;
+    if (m.colour) j["colour"] = m.colour;
+  }
   void operator()(const Rejoin& m) { j["code"] = m.code, j["seat"] = m.seat, j["secret"] = m.secret; }
   void operator()(const Watch& m) { j["code"] = m.code; }
   void operator()(const Batch& m) { j["seat"] = m.seat, j["upto"] = m.upto, j["events"] = m.events; }

@@ -18,6 +18,7 @@ constexpr size_t MAX_MESSAGE_BYTES = 64 * 1024;  // from a client
 constexpr size_t MAX_SERVER_MESSAGE_BYTES = 16 * 1024 * 1024;
 constexpr int MAX_SEATS = 4;
 constexpr size_t MAX_NAME_BYTES = 16;
+constexpr int MIN_COLOUR = 32, MAX_COLOUR = 125;  // the set-up screen's colour columns
 constexpr size_t CODE_LETTERS = 6;
 constexpr size_t SECRET_HEX = 32;  // 128 bits
 constexpr size_t HASH_HEX = 16;    // as recordings write a state's hash
@@ -28,6 +29,7 @@ struct Create {
 };
 struct Join {
   std::string code, name;
+  int colour = 0;  // the colour wished, 32..125; 0: none (left out)
 };
 struct Rejoin {
   std::string code;
@@ -65,6 +67,7 @@ struct SeatInfo {
   int seat = 0;
   std::string name;
   std::string state;  // "here", "gone", "computer", "free"
+  int colour = 0;     // the colour its player wished; 0: none (left out)
   bool operator==(const SeatInfo&) const = default;
 };
 struct Joined {

@@ -215,7 +215,7 @@ void OnlineSource::announce(InputSink& sink) {
     std::string& told = told_[s.seat - 1];
     if (told == s.name) continue;
     told = s.name;
-    sink.take(InputEvent::joined(s.seat, s.name));
+    sink.take(InputEvent::joined(s.seat, s.name, s.colour));
   }
 }
 
@@ -244,13 +244,13 @@ void OnlineSource::live(InputSink& sink, uint64_t n) {
   taken_.clear();
   taking_ = true;
   // The host's set-up screen hears who has joined, in its own events, so every game does.
-  const bool lobby = place_.seat == 1 && joined_handler_set();
-  if (lobby) announce(sink);
+  const bool hosting_lobby = place_.seat == 1 && joined_handler_set();
+  if (hosting_lobby) announce(sink);
   if (person_) person_->feed(sink);
   taking_ = false;
   // A host nobody watches (a virtual clock) holds its set-up screen to the wall clock's pace,
   // so that the others have the time to join it.
-  if (lobby && !window_) {
+  if (hosting_lobby && !window_) {
     const uint64_t game = backend().now_ms(), wall = wall_ms();
     if (!lobby_paced_) {
       lobby_paced_ = true;
@@ -429,7 +429,7 @@ void OnlineSource::finish() {
     place.code = r.code;
     place.seat = r.seat;
     place.secret = r.secret;
-    place.seats = {{1, name, "here"}};
+    place.seats = {{1, name, "here", cmd.online_colour}};
     keep_seat(place.url + place.code, {place.seat, place.secret});
     std::printf("vonde: room %s: others join with  %s %s\n", place.code.c_str(), join_as.c_str(),
                 place.code.c_str());
@@ -448,6 +448,7 @@ void OnlineSource::finish() {
       net::Join j;
       j.code = place.code;
       j.name = name;
+      j.colour = cmd.online_colour;
       link->send(net::encode(j));
     }
     net::Joined j = await<net::Joined>(*link, "seat");

@@ -167,7 +167,7 @@ void Room::host(const std::shared_ptr<Peer>& p, const std::string& name) {
   if (!cannot_start_.empty()) p->send(shared(net::Refused{cannot_start_}));  // told before the host sat down
 }
 
-void Room::join(const std::shared_ptr<Peer>& p, const std::string& name) {
+void Room::join(const std::shared_ptr<Peer>& p, const std::string& name, int colour) {
   if (seat_of(p.get())) return send_joined(p, seat_of(p.get()), "");
   auto free = std::find_if(seats_.begin(), seats_.end(), [](const Seat& s) { return s.state == "free"; });
   if (free == seats_.end() || over_) {
@@ -177,6 +177,7 @@ void Room::join(const std::shared_ptr<Peer>& p, const std::string& name) {
   }
   const std::string secret = new_secret();
   free->name = name;
+  free->colour = colour;
   free->state = "here";
   free->digest = digest_of(secret);
   free->peer = p;
@@ -250,6 +251,7 @@ void Room::seat_to(const std::shared_ptr<Peer>& p, const net::SeatTo& t) {
   if (t.to == "removed" && begun_) return refuse("the game has begun");
   s.state = t.to == "removed" ? "removed" : "computer";
   if (t.to != "removed") s.name = t.to;
+  s.colour = 0;
   s.digest = {};
   s.peer.reset();
   write_seats();
@@ -266,14 +268,14 @@ void Room::send_joined(const std::shared_ptr<Peer>& p, int seat, const std::stri
   j.lines = lines_;
   j.upto = any_batch_ ? last_upto_ : 0;
   for (int i = 0; i < net::MAX_SEATS; ++i)
-    if (seats_[i].state != "removed") j.seats.push_back({i + 1, seats_[i].name, seats_[i].state});
+    if (seats_[i].state != "removed") j.seats.push_back({i + 1, seats_[i].name, seats_[i].state, seats_[i].colour});
   p->send(shared(j));
 }
 
 void Room::send_seats() {
   net::Seats m;
   for (int i = 0; i < net::MAX_SEATS; ++i)
-    if (seats_[i].state != "removed") m.seats.push_back({i + 1, seats_[i].name, seats_[i].state});
+    if (seats_[i].state != "removed") m.seats.push_back({i + 1, seats_[i].name, seats_[i].state, seats_[i].colour});
   to_all(net::encode(m), nullptr);
 }
 

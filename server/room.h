@@ -52,7 +52,7 @@ class Room : public std::enable_shared_from_this<Room> {
   // The creator takes seat 1 (on the strand, as every call below).
   void host(const std::shared_ptr<Peer>& p, const std::string& name);
 
-  void join(const std::shared_ptr<Peer>& p, const std::string& name);
+  void join(const std::shared_ptr<Peer>& p, const std::string& name, int colour = 0);
   void rejoin(const std::shared_ptr<Peer>& p, int seat, const std::string& secret);
   void watch(const std::shared_ptr<Peer>& p);
   void batch(const std::shared_ptr<Peer>& p, net::Batch b);
@@ -65,6 +65,7 @@ class Room : public std::enable_shared_from_this<Room> {
   struct Seat {
     std::string name;
     std::string state = "free";  // here, gone, computer, free, removed
+    int colour = 0;              // wished by its player (kept in memory only)
     Digest digest{};
     PeerRef peer;
   };

@@ -247,7 +247,7 @@ class Session : public Peer, public std::enable_shared_from_this<Session<Stream>
   }
   void on(net::Join& m) {
     if (auto r = find(m.code))
-      to_room(r, [name = m.name](Room& r, const std::shared_ptr<Peer>& p) { r.join(p, name); });
+      to_room(r, [name = m.name, colour = m.colour](Room& r, const std::shared_ptr<Peer>& p) { r.join(p, name, colour); });
   }
   void on(net::Rejoin& m) {
     if (auto r = find(m.code))

@@ -10,11 +10,12 @@ namespace {
 const std::string SECRET = "0123456789abcdef0123456789abcdef";
 
 TEST(NetMessage, EveryTypeReadsBackAsWritten) {
-  const std::vector<SeatInfo> seats = {{1, "Ann", "here"}, {2, "Bob", "gone"}, {3, "", "free"},
+  const std::vector<SeatInfo> seats = {{1, "Ann", "here"}, {2, "Bob", "gone", 77}, {3, "", "free"},
                                        {4, "Cyd", "computer"}};
   const std::vector<Message> messages = {
       Create{"Ann", "vonde recording 1\nversion 0.1.0\nseed 7\noptions\nargs\n"},
       Join{"ABCDEF", "Bob"},
+      Join{"ABCDEF", "Cy", 125},  // with the colour wished
       Rejoin{"ZZZZZZ", 4, SECRET},
       Watch{"QWERTY"},
       Batch{2, 18446744073709551615ull, {"61 move 320 241.5", "61 press left"}},
@@ -94,6 +95,9 @@ TEST(NetMessage, EveryFaultIsTold) {
       {R"({"v":1,"t":"joined","code":"ABCDEF","seat":1,"secret":"","header":"","lines":[],"seats":[]})", Fault::BAD_FIELD, "secret"},
       {R"({"v":1,"t":"seats","seats":[{"seat":1,"name":"Ann","state":"asleep"}]})", Fault::BAD_FIELD, "seats"},
       {R"({"v":1,"t":"seats","seats":[{"seat":9,"name":"Ann","state":"here"}]})", Fault::BAD_FIELD, "seats"},
+      {R"({"v":1,"t":"join","code":"ABCDEF","name":"Bob","colour":31})", Fault::BAD_FIELD, "colour"},
+      {R"({"v":1,"t":"join","code":"ABCDEF","name":"Bob","colour":"red"})", Fault::BAD_FIELD, "colour"},
+      {R"({"v":1,"t":"seats","seats":[{"seat":1,"name":"Ann","state":"here","colour":126}]})", Fault::BAD_FIELD, "seats"},
   };
   for (const Case& c : cases) {
     Decoded d = decode(c.text);

@@ -50,6 +50,11 @@ TEST(Options, OnlineCommandLines) {
     EXPECT_EQ(o.online_name, c.name) << line;
     EXPECT_EQ(o.game_args, c.game_args) << line;
   }
+  // A joiner's colour wish, from the set-up screen's columns.
+  LaunchOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"--join", "box", "--colour", "125"}, o, error)) << error;
+  EXPECT_EQ(o.online_colour, 125);
 }
 
 TEST(Options, GoodCommandLines) {
@@ -155,6 +160,9 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {"--join", "a:1", "--quick"},
       {"--join", "a:1", "--replay", "r.rec"},
       {"--join", "a:1", "--name", "Seventeen-letters"},
+      {"--join", "a:1", "--colour", "31"},
+      {"--join", "a:1", "--colour", "red"},
+      {"--colour", "100"},
       {"--referee", "--quick"},
       {"--referee", "Ann"},
       {"--referee", "--replay", "r.rec"},

@@ -4,6 +4,8 @@
 // one, and they hold the guests' names.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -43,17 +45,18 @@ TEST(Lobby, JoinersNamesReachEveryGameAndAnEmptySeatIsTheComputers) {
     const char* what;
     Game game;
     const char* seat3;  // who the room file says plays seat 3's turn
+    int colour;         // the first guest's wish (--colour), 0 for none: its wizard's colour
   } cases[] = {
       {"one guest, seat 3 the computer's, seat 4 removed",
        {"click 125 250\nclick 430 50\n" + LOBBY_WAIT + PLAY + "key space\nkey x\nkey x\nkey Q\nkey x\n",
         {"key space\nkey x\nkey x\n"},
         {"Bob"}},
-       "computer"},
+       "computer", 100},
       {"two guests",
        {"click 125 250\n" + LOBBY_WAIT + PLAY + "key space\nkey x\nkey x\nkey Q\nkey x\n",
         {"key space\nkey x\nkey x\n", "key space\nkey x\nkey x\n"},
         {"Bob", "Cy"}},
-       "person"},
+       "person", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,7 +81,8 @@ TEST(Lobby, JoinersNamesReachEveryGameAndAnEmptySeatIsTheComputers) {
     for (size_t g = 0; g < c.game.guests.size(); ++g) {
       const std::string who = "guest" + std::to_string(g + 1);
       write_file(dir / (who + ".script"), c.game.guests[g]);
-      guests.push_back(popen(command(dir, who, "--server " + url + " --join " + code + " --name " + c.game.names[g]).c_str(), "r"));
+      const std::string wish = g == 0 && c.colour ? " --colour " + std::to_string(c.colour) : "";
+      guests.push_back(popen(command(dir, who, "--server " + url + " --join " + code + " --name " + c.game.names[g] + wish).c_str(), "r"));
       ASSERT_TRUE(guests.back());
     }
     EXPECT_EQ(status_of(pclose(host)), 0) << slurp(dir / "host.log");
@@ -93,6 +97,8 @@ TEST(Lobby, JoinersNamesReachEveryGameAndAnEmptySeatIsTheComputers) {
     const std::string state = slurp(dir / "host" / "final.json");
     ASSERT_FALSE(state.empty());
     for (const std::string& name : c.game.names) EXPECT_NE(state.find("\"" + name + "\""), std::string::npos) << name;
+    const nlohmann::json dumped = nlohmann::json::parse(state);
+    EXPECT_EQ(dumped["pcol"][1], c.colour ? c.colour : 44) << "the first guest joins seat 2";
     for (size_t g = 0; g < guests.size(); ++g)
       EXPECT_EQ(slurp(dir / ("guest" + std::to_string(g + 1)) / "final.json"), state) << "guest " << g + 1;
     EXPECT_EQ(slurp(dir / "replayed" / "final.json"), state);
@@ -101,7 +107,7 @@ TEST(Lobby, JoinersNamesReachEveryGameAndAnEmptySeatIsTheComputers) {
     // script otherwise (each guest's first key is a space).
     const std::string rec = slurp(room);
     for (const std::string& name : c.game.names)
-      EXPECT_TRUE(std::regex_search(rec, std::regex(" joined [23] " + name + "\n"))) << rec;
+      EXPECT_TRUE(std::regex_search(rec, std::regex(" joined [23] " + name + "( [0-9]+)?\n"))) << rec;
     const size_t turn3 = rec.find(" turn 3\n"), round1 = rec.find(" round 1 ");
     ASSERT_NE(turn3, std::string::npos) << rec;
     ASSERT_NE(round1, std::string::npos) << rec;
