@@ -23,6 +23,7 @@
 
 #include "net/message.h"
 #include "platform/net_link.h"
+#include "platform/recording.h"
 #include "platform/user_folders.h"
 
 namespace vonde {
@@ -240,13 +241,15 @@ std::string seats_folder() {
   return std::filesystem::is_directory(dir, ec) ? dir : "";
 }
 
-// One file a room, its name the room's bytes in hex: no room can name a path of its own.
+// One file a room, its name the room's bytes in hex: no room can name a path of its own. A
+// long one is cut and told apart by the hash of the whole, as the name comes last.
 std::string seat_file(const std::string& room) {
   const std::string dir = seats_folder();
   if (dir.empty()) return "";
   static const char hex[] = "0123456789abcdef";
   std::string name;
   for (unsigned char c : room.substr(0, 100)) name += {hex[c >> 4], hex[c & 15]};
+  if (room.size() > 100) name += "-" + hash_text(state_hash(room));
   return dir + "/" + name;
 }
 

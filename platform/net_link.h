@@ -22,7 +22,8 @@ class NetLink {
 std::unique_ptr<NetLink> open_link(const std::string& url, std::string& error);
 
 // The seat this machine holds in a room, kept so that a dropped or restarted player comes back
-// to it. `room` names one room of one server ("HOST:PORT/CODE", or the server's URL + "/CODE").
+// to it. `room` names one room of one server and the player's name there
+// ("HOST:PORT/CODE/NAME", or the server's URL + "CODE/NAME").
 struct KeptSeat {
   int seat = 0;
   std::string secret;

@@ -368,6 +368,12 @@ void OnlineSource::finish() {
   if (in_charge_ && (!pending_.empty() || sent_upto_ < idle_steps())) send_batch(idle_steps());
 }
 
+// A seat is kept for one player of one room: two players of a room on one machine (a host and
+// a guest trying it out) each come back to their own.
+static std::string seat_key(const OnlinePlace& place, const std::string& name) {
+  return place.url + place.code + "/" + name;
+}
+
 [[noreturn]] void play_online(const LaunchOptions& cmd, bool window) {
   const std::string name = cmd.online_name.empty() ? "Player" : cmd.online_name;
   OnlinePlace place;
@@ -430,7 +436,7 @@ void OnlineSource::finish() {
     place.seat = r.seat;
     place.secret = r.secret;
     place.seats = {{1, name, "here", cmd.online_colour}};
-    keep_seat(place.url + place.code, {place.seat, place.secret});
+    keep_seat(seat_key(place, name), {place.seat, place.secret});
     std::printf("vonde: room %s: others join with  %s %s\n", place.code.c_str(), join_as.c_str(),
                 place.code.c_str());
     std::fflush(stdout);
@@ -438,7 +444,7 @@ void OnlineSource::finish() {
     place.code = cmd.join_code;
     if (place.code.empty()) fail("--join needs the room's code too (six letters: the host shows it)");
     KeptSeat kept;
-    if (!place.code.empty() && kept_seat(place.url + place.code, kept)) {
+    if (!place.code.empty() && kept_seat(seat_key(place, name), kept)) {
       net::Rejoin r;
       r.code = place.code;
       r.seat = kept.seat;
@@ -458,7 +464,7 @@ void OnlineSource::finish() {
     std::fflush(stdout);
     place.secret = j.secret;
     place.seats = j.seats;
-    keep_seat(place.url + place.code, {place.seat, place.secret});
+    keep_seat(seat_key(place, name), {place.seat, place.secret});
     Recording r;
     std::istringstream in(j.header + (j.header.find("\nevents") == std::string::npos ? "events\n" : ""));
     if (!parse_recording(in, "the room's header", r, error)) fail(error);

@@ -30,16 +30,18 @@ std::string slurp(const fs::path& p) {
   return ss.str();
 }
 
-// A headless player: the program with its own data home (its kept seat), its output in `out`.
+// A headless player: the program with its own data home (its kept seat) unless given one, its
+// output in `out`.
 struct Player {
   pid_t pid = -1;
   fs::path out;
-  Player(const fs::path& folder, const std::vector<std::string>& args) : out(folder) {
+  Player(const fs::path& folder, const std::vector<std::string>& args, fs::path home = {}) : out(folder) {
     fs::create_directories(out);
+    if (home.empty()) home = out / "home";
     pid = fork();
     if (pid == 0) {
-      setenv("XDG_DATA_HOME", (out / "home").c_str(), 1);
-      setenv("XDG_CONFIG_HOME", (out / "home").c_str(), 1);
+      setenv("XDG_DATA_HOME", home.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", home.c_str(), 1);
       if (!freopen((out / "stdout.txt").c_str(), "a", stdout) || !freopen((out / "stderr.txt").c_str(), "a", stderr))
         _exit(126);
       std::vector<std::string> all{VONDE_EXE, "--headless", "--out", (out / "run").string(), "--data-dir",
@@ -141,8 +143,8 @@ class OnlineGame : public ::testing::Test {
   }
   std::string join_;  // HOST:PORT of a host's own server; empty: the separate server
   // A guest, once it has its seat: the guests take the seats in the order they start.
-  void start_guest(const std::string& code, int n, const fs::path& s) {
-    players_.push_back(std::make_unique<Player>(dir_ / ("p" + std::to_string(n)), guest_args(code, n, s)));
+  void start_guest(const std::string& code, int n, const fs::path& s, const fs::path& home = {}) {
+    players_.push_back(std::make_unique<Player>(dir_ / ("p" + std::to_string(n)), guest_args(code, n, s), home));
     const auto until = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < until &&
            slurp(players_.back()->out / "stdout.txt").find("seat " + std::to_string(n) + " of room") == std::string::npos)
@@ -194,6 +196,17 @@ TEST_F(OnlineGame, AHostWithItsOwnServerPlaysToTheEnd) {
   EXPECT_NE(slurp(dir_ / "p1" / "stdout.txt").find("vonde --join " + join_ + " " + code), std::string::npos);
   start_guest(code, 2, script(dir_, "passes.txt", repeated("key space", 400)));
   expect_the_same_end(code, dir_ / "p1" / "home" / "vonde" / "rooms");
+}
+
+// A host and a guest trying the game on one machine share its data home: each keeps a seat of
+// its own, and the guest is not taken for the host coming back.
+TEST_F(OnlineGame, TwoPlayersOfOneMachineKeepTheirOwnSeats) {
+  const std::string code = start_host({}, "2");
+  ASSERT_FALSE(code.empty());
+  start_guest(code, 2, script(dir_, "passes.txt", repeated("key space", 400)), dir_ / "p1" / "home");
+  EXPECT_NE(slurp(dir_ / "p2" / "stdout.txt").find("seat 2 of room"), std::string::npos)
+      << players_.back()->log();
+  expect_the_same_end(code);
 }
 
 // Seat 3 stops in the middle of its turn (a long wait in its script), is killed there and
