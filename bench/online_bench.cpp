@@ -79,12 +79,17 @@ struct Play {
   size_t events = 0;
 };
 
+// A file's bytes; empty when it cannot be read.
+std::string whole_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 Play split_game() {
   Play play;
-  std::ifstream in(GAME);
-  std::stringstream whole;
-  whole << in.rdbuf();
-  const std::string text = whole.str();
+  const std::string text = whole_file(GAME);
   play.header = text.substr(0, text.find("\nevents\n") + 8);
   Recording rec;
   std::string error;
@@ -354,10 +359,7 @@ void RoomPlay::received(int seat, const net::Batch& b) {
 
 // Matches lines: the room files of the rooms that finished.
 bool room_file_right(const fs::path& dir, const std::string& code, const Play& play) {
-  std::ifstream in(dir / (code + ".rec"));
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str() == play.room_file;
+  return whole_file(dir / (code + ".rec")) == play.room_file;
 }
 
 double percentile(std::vector<float> v, double p) {

@@ -330,13 +330,12 @@ void Room::batch(const std::shared_ptr<Peer>& p, net::Batch b) {
     p->send(shared(net::Refused{why}));
     return;
   }
-  queue_.push_back(Pending{p, p.get(), std::move(b)});
-  if (queue_.size() > 64) {
+  if (queue_.size() >= 64) {
     // Batches come far faster than the game takes them: this connection floods the room.
-    queue_.pop_back();
     p->close("flood");
     return;
   }
+  queue_.push_back(Pending{p, p.get(), std::move(b)});
   next_batch();
 }
 

@@ -82,8 +82,7 @@ class ServerTest : public ::testing::Test {
     return ps;
   }
   std::string room_file(const std::string& code) {
-    std::ifstream in(dir_ / (code + ".rec"));
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return slurp(dir_ / (code + ".rec"));
   }
 
   fs::path dir_;
@@ -120,8 +119,7 @@ TEST_F(ServerTest, SeatsAreGivenInTurnAndEachSecretIsItsOwn) {
   EXPECT_EQ(j->header, HEADER);
   const std::vector<net::SeatInfo> seats = {{1, "Ann", "here"}, {2, "Bob", "here"}, {3, "Cyd", "here"}, {4, "Dee", "here"}};
   EXPECT_EQ(j->seats, seats);
-  std::ifstream seats_file(dir_ / (code + ".seats"));
-  const std::string kept((std::istreambuf_iterator<char>(seats_file)), {});
+  const std::string kept = slurp(dir_ / (code + ".seats"));
   EXPECT_NE(kept.find(server::digest_hex(server::digest_of(ps[1].secret))), std::string::npos) << kept;
   for (const Player& p : ps) {
     EXPECT_EQ(kept.find(p.secret), std::string::npos);
@@ -473,8 +471,7 @@ TEST(ServerWithTheGame, ADuelPlayedThroughTheServerIsKeptAsTheGameRecordsIt) {
   const int port = s.start();
   ASSERT_GT(port, 0) << s.error();
   // A recorded duel of two people: each turn's events go as one batch from its seat.
-  std::ifstream in(std::string(VONDE_SOURCE_DIR) + "/tests/golden/replays/duel_to_victory.rec");
-  const std::string golden((std::istreambuf_iterator<char>(in)), {});
+  const std::string golden = slurp(std::string(VONDE_SOURCE_DIR) + "/tests/golden/replays/duel_to_victory.rec");
   const size_t events_at = golden.find("\nevents\n") + 8;
   std::istringstream lines(golden.substr(events_at));
   WsClient host(port), guest(port);
@@ -520,8 +517,7 @@ TEST(ServerWithTheGame, ADuelPlayedThroughTheServerIsKeptAsTheGameRecordsIt) {
   std::string kept;
   for (int i = 0; i < 200 && kept != golden; ++i) {
     std::this_thread::sleep_for(50ms);
-    std::ifstream f(dir / (r->code + ".rec"));
-    kept.assign(std::istreambuf_iterator<char>(f), {});
+    kept = slurp(dir / (r->code + ".rec"));
   }
   EXPECT_EQ(kept, golden);
   s.stop();
