@@ -24,6 +24,7 @@
 #include "net/message.h"
 #include "platform/net_link.h"
 #include "platform/recording.h"
+#include "platform/session.h"
 #include "platform/user_folders.h"
 
 namespace vonde {
@@ -232,9 +233,9 @@ class NativeLink : public NetLink {
 
 // The folder of the kept seats, made when missing: readable by its owner alone.
 std::string seats_folder() {
-  const std::string home = data_home();
-  if (home.empty()) return "";
-  const std::string dir = home + "/vonde/seats";
+  const std::string base = default_save_folder();
+  if (base.empty()) return "";
+  const std::string dir = base + "/seats";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);

@@ -1,5 +1,7 @@
 #include "platform/recording.h"
 
+#include "net/message.h"
+
 #include "platform/keys.h"
 
 #include <algorithm>
@@ -176,8 +178,7 @@ std::string parse_body(const std::vector<std::string>& w, RecordedLine& l) {
     int seat = 0, colour = 0;
     std::string name;
     if (n < 4 || n > 5 || !parse_whole(w[2], seat) || seat < 1 || seat > 4 || !unescape(w[3], name) ||
-        name.empty() || name.size() > 16 ||
-        std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 32 || c > 126; }) ||
+        !net::valid_name(name) ||
         (n == 5 && (!parse_whole(w[4], colour) || colour < 32 || colour > 125)))
       return "joined takes a seat 1..4, a name of 1..16 characters and maybe a colour 32..125";
     l.event = InputEvent::joined(seat, name, colour);

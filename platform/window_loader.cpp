@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/system.h"
 #include "platform/window.h"
 
 namespace vonde {
@@ -15,12 +16,9 @@ namespace {
 // Beside the program (a build tree), or where the install put it seen from the program, so
 // that a tree copied elsewhere still finds it; never from the current folder.
 std::string module_path() {
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    exe[n] = 0;
-    std::string dir(exe);
-    dir = dir.substr(0, dir.find_last_of('/'));
+  const std::string exe = program_file();
+  if (!exe.empty()) {
+    const std::string dir = exe.substr(0, exe.find_last_of('/'));
     for (const std::string& path : {dir + "/" VONDE_WINDOW_MODULE,
                                     dir + "/" VONDE_MODULE_FROM_BIN "/" VONDE_WINDOW_MODULE})
       if (access(path.c_str(), R_OK) == 0) return path;
