@@ -97,53 +97,6 @@ TEST_F(Catalogue, CommonFieldsAndTheSquare) {
   EXPECT_EQ(n.spells[1], 98);
 }
 
-// Every kind's name and its four messages, in a slot never used before.
-TEST_F(Catalogue, EveryKindsNameAndMessages) {
-  struct Case {
-    uint8_t kind;
-    const char *name, *atmes, *defmes, *diemes, *shotmes;  // "": not written
-  } cases[] = {
-      {255, "Wizard", "stabs", "but ineffectively.", "to death!", "throws a spell at"},
-      {1, "Beholder", "gazes toward", "who shrugs.", "and destroys!", "glares at"},
-      {2, "Loyal Retainer", "slices at", "but misses!", "with great skill.", ""},
-      {3, "Skeleton", "gleefully chops at", "but misses!", "and cackles nastily.", ""},
-      {4, "Little bat", "feebly claws", "to no effect.", "and swats it.", ""},
-      {5, "Archer", "cuts at", "but misses!", "and hits!", "fires arrows at"},
-      {6, "Goblin", "jabs at", "uselessly.", "viciously!", ""},
-      {7, "Red Dragon", "slashes", "but is baffled.", "to ribbons!", "breathes flame at"},
-      {8, "Spectre", "touches", "who is unharmed.", "and laughs darkly.", ""},
-      {9, "Lich", "directs hate at", "who doesn't care!", "who dissolves!", "hurls pure evil at"},
-      {10, "Ghost", "says 'boo' to", "who giggles.", "who dies of fear.", ""},
-      {11, "Gold Dragon", "mightily crushes", "but, oddly, fails!", "to a singed pulp",
-       "shoots flames at"},
-      {12, "A nema", "pats", "who smiles.", "with her ickle claws.", ""},
-      {13, "Lion", "claws", "futilely.", "to red ribbons.", ""},
-      {14, "Brownie", "swipes at", "pointlessly.", "and hits.", ""},
-      {15, "Leprechaun", "shillelaghs", "but misses.", "on the head.", ""},
-      {16, "Big dog", "snaps at", "to no effect.", "and kills!", ""},
-      {17, "Grey Wolf", "leaps at", "but is foiled.", "and takes a bite!", ""},
-      {18, "Gryphon", "tears into", "who survives.", "who abandons hope.", ""},
-      {19, "Manticore", "bites at", "who escapes.", "who dies.", "throws spikes at"},
-      {20, "Centaur", "tramples over", "who gets back up.", "who is crushed.", "fires arrows at"},
-      {21, "Bald Eagle", "swoops on", "inexpertly.", "with deadly force.", ""},
-      {22, "Mighty Giant", "stomps on", "who laughs.", "who goes flat!", ""},
-      {23, "Salamander", "ignites", "who escapes", "who burns to death.", ""},
-      {24, "Unknown Beast", "grobbles to", "feeningly.", "with fripping!", ""},
-      {25, "Zombie", "claws", "who resists.", "to death.", ""},
-      {26, "Hydra", "surrounds", "but can't win.", "with poison.", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(int(c.kind));
-    reset_game();
-    const monster m = create(0, 1, c.kind, 1, 3, 3);
-    EXPECT_STREQ(m.name, c.name);
-    EXPECT_STREQ(m.atmes, c.atmes);
-    EXPECT_STREQ(m.defmes, c.defmes);
-    EXPECT_STREQ(m.diemes, c.diemes);
-    EXPECT_STREQ(m.shotmes, c.shotmes);
-  }
-}
-
 TEST_F(Catalogue, IllusionsOfTheCheatPlayerComeOutReal) {
   // The test is made against the player whose turn it is, not the owner.
   cheetR = 1;

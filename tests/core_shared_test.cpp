@@ -35,54 +35,11 @@ TEST(Abs, WholeNumbers) {
   EXPECT_EQ(abs(-70000L), 70000L);
 }
 
-TEST(GameState, ResetGivesEveryStartValue) {
-  // Scribble over everything first, so that the reset has to put each value back.
-  std::memset(sq, 7, sizeof sq);
-  std::memset(mon, 7, sizeof mon);
-  players = width = height = maxmon = 9;
-  noisy = 1;
-  balls = 0;
-  SLIDE = 0;
-  UD_MONSTERS = 1;
-  cheetR = 2;
-  pcol[0] = 99;
-  std::strcpy(pname[1], "abc");
-  kills[2] = 4;
-  alignment[3] = -40;
-  curpla = curmon = moves = 3;
-  curx = cury = 4;
-  cursor = 5;
-  thisturn = 12;
-  shots = spelt = 1;
-  strength_history[1][2] = tree_history[2][3] = attack_history[4][49] = luck_history[4] = 8;
+// The whole state after a reset is on file with the golden tables; this is what the dump
+// does not show.
+TEST(GameState, ResetForgetsTheStatisticsFileWasRead) {
   mondata_read = 1;
-
   reset_game();
-
-  for (int x = 0; x < MAX_BOARD; ++x)
-    for (int y = 0; y < MAX_BOARD; ++y) EXPECT_EQ(sq[x][y].land + sq[x][y].whatside, 0);
-  EXPECT_EQ(mon[3][29].status, 0);
-  EXPECT_EQ(mon[3][29].name[0], 0);
-  EXPECT_EQ(players, 0);
-  EXPECT_EQ(width, 0);
-  EXPECT_EQ(height, 0);
-  EXPECT_EQ(maxmon, 0);
-  EXPECT_EQ(noisy, 0);
-  EXPECT_EQ(balls, 1);
-  EXPECT_EQ(SLIDE, 1);
-  EXPECT_EQ(UD_MONSTERS, 0);
-  EXPECT_EQ(cheetR, 73);
-  EXPECT_EQ(pcol[0], 6);
-  EXPECT_EQ(pcol[1], 12);
-  EXPECT_EQ(pcol[2], 24);
-  EXPECT_EQ(pcol[3], 19);
-  EXPECT_STREQ(pname[1], "");
-  EXPECT_EQ(kills[2], 0);
-  EXPECT_EQ(alignment[3], 0);
-  EXPECT_EQ(curpla + curmon + moves + cursor + thisturn + shots + spelt, 0);
-  EXPECT_EQ(curx, 30);
-  EXPECT_EQ(cury, 30);
-  EXPECT_EQ(strength_history[1][2] + tree_history[2][3] + attack_history[4][49] + luck_history[4], 0);
   EXPECT_EQ(mondata_read, 0);
 }
 

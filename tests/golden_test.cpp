@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -19,10 +20,14 @@
 #include "core/game_state.h"
 #include "core/options.h"
 #include "core/random.h"
+#include "creatures/catalogue.h"
 #include "platform/headless.h"
 #include "platform/recording.h"
 #include "platform/session.h"
 #include "platform/system.h"
+#include "program/reset.h"
+#include "program/state_dump.h"
+#include "screen/panel.h"
 #include "run_exe.h"
 #include "screen/pictures.h"
 #include "spells/spell_book.h"
@@ -224,6 +229,56 @@ TEST(GoldenReplays, TogetherCastEverySpell) {
     if (!cast.count(n)) missing += " " + std::to_string(n);
   EXPECT_TRUE(missing.empty()) << "never cast:" << missing << " (tools/spell_games.cpp finds games that cast them)";
   EXPECT_EQ(cast, every);
+}
+
+// The game's tables as the player meets them: every kind's name and its four messages, every
+// spell's row text and colour in the book (and what an unknown number shows), and the whole
+// state after a reset of a game scribbled over. On file in tests/golden/tables.json, so that a
+// meant change of a text is one run of tools/update-golden.
+TEST(GoldenTables, NamesMessagesSpellRowsAndTheResetStateAreOnFile) {
+  json tables;
+  json& kinds = tables["kinds"];
+  std::vector<int> every_kind{WIZARD};
+  for (int k = 1; k <= KINDS; ++k) every_kind.push_back(k);
+  for (int k : every_kind) {
+    reset_game();
+    const monster m = create(0, 1, uint8_t(k), 1, 3, 3);
+    kinds.push_back({{"kind", k}, {"name", m.name}, {"atmes", m.atmes}, {"defmes", m.defmes},
+                     {"diemes", m.diemes}, {"shotmes", m.shotmes}});
+  }
+  json& spells = tables["spells"];
+  std::vector<int> every_spell{-1, SPELL_USED};
+  for (int n = SPELL_FIREBALL; n <= SPELL_CALL_HYDRA + 1; ++n) every_spell.push_back(n);
+  for (int n : {SPELL_TEA - 1, int(SPELL_TEA), int(SPELL_TRUE_SIGHT), SPELL_TRUE_SIGHT + 1}) every_spell.push_back(n);
+  for (int n : every_spell) {
+    uint8_t colour = 201;  // left as it was when the number names no spell
+    const std::string text = screenmsgs::spellname(n, &colour);
+    spells.push_back({{"spell", n}, {"text", text}, {"colour", colour == 201 ? json() : json(colour)}});
+  }
+  // Scribble over everything, so that the reset has to put each value back.
+  std::memset(sq, 7, sizeof sq);
+  std::memset(mon, 7, sizeof mon);
+  players = width = height = maxmon = 9;
+  noisy = 1;
+  balls = 0;
+  SLIDE = 0;
+  UD_MONSTERS = 1;
+  cheetR = 2;
+  pcol[0] = 99;
+  std::strcpy(pname[1], "abc");
+  kills[2] = 4;
+  alignment[3] = -40;
+  curpla = curmon = moves = 3;
+  curx = cury = 4;
+  cursor = 5;
+  thisturn = 12;
+  shots = spelt = 1;
+  strength_history[1][2] = tree_history[2][3] = attack_history[4][49] = luck_history[4] = 8;
+  reset_game();
+  tables["reset"] = json::parse(state_json());
+  std::string got;
+  lines(tables, 0, "", got);
+  compare_or_update("tables", got + "\n", SOURCE / "tests" / "golden" / "tables.json");
 }
 
 }  // namespace
