@@ -35,12 +35,7 @@ struct BlankPictures {
 
 // game_entry with the program's name and `args`: its exit status, and what it printed.
 inline int play_game(const std::vector<std::string>& args, std::string& printed) {
-  std::vector<std::string> words{"vonde"};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  return exit_status([&] { game_entry(int(words.size()), argv.data()); }, printed);
+  return exit_status([&] { game_entry(args); }, printed);
 }
 
 // The game of `setup` (its header's seed, options and names) as a session on the back end in

@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/random.h"
-#include "core/options.h"
 #include "core/seats.h"
-#include "program/entry.h"
+#include "game_fixture.h"
 #include "program/reset.h"
 #include "platform/headless.h"
 #include "platform/recording.h"
@@ -41,22 +39,12 @@ inline int replay(const Recording& r, std::vector<int>& seat) {
   reset_game();
   HeadlessBackend& hb = use_headless();
   hb.on_idle = [&seat] { seat.push_back(listening_seat()); };
-  LaunchOptions o, here;
-  std::string error;
-  EXPECT_TRUE(recording_launch(r.header.options, r.header.args, here, o, error)) << error;
-  launch_options() = o;
-  force_seed(r.header.seed);
   SessionSetup setup;
   setup.header = r.header;
   setup.mode = SessionSetup::REPLAY;
   setup.replay = r;
-  EXPECT_TRUE(start_session(std::move(setup), error)) << error;
-  int status = -1;
-  try {
-    game_entry(o.game_args);
-  } catch (const ProgramExit& e) {
-    status = finish_session(e.status);
-  }
+  std::string printed;
+  const int status = run_session(std::move(setup), printed);
   hb.on_idle = nullptr;
   return status;
 }
