@@ -16,7 +16,7 @@ bool g_quit = false;  // the window closed: the game's own end, not the input's
 InputSource* g_source = nullptr;
 std::vector<std::pair<int, InputTap>> g_taps;
 int g_next_tap = 1;
-JoinedHandler g_joined;
+JoinedHandler g_joined, g_handed;
 
 class QueueSink : public InputSink {
  public:
@@ -43,6 +43,9 @@ class QueueSink : public InputSink {
         break;
       case InputEvent::JOINED:
         if (g_joined) g_joined(e);
+        break;
+      case InputEvent::HANDED:
+        if (g_handed) g_handed(e);
         break;
     }
     // A tap may add or remove taps (a recording that stops): go over a copy.
@@ -82,6 +85,7 @@ void remove_input_tap(int handle) {
 
 JoinedHandler set_joined_handler(JoinedHandler handler) { return std::exchange(g_joined, std::move(handler)); }
 bool joined_handler_set() { return bool(g_joined); }
+JoinedHandler set_handed_handler(JoinedHandler handler) { return std::exchange(g_handed, std::move(handler)); }
 
 bool exit_came_from_input() { return g_exit_from_input; }
 

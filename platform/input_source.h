@@ -33,14 +33,16 @@ namespace vonde {
 
 struct InputEvent {
   // JOINED: an online game's host tells its set-up screen who joined seat `code` (1..4).
-  enum Kind : uint8_t { KEY, MOVE, PRESS, QUIT, JOINED };
+  // HANDED: seat `code` (1..4), whose player has gone, is the computer's from now on, at the
+  // strength `name` (novice, adept or master).
+  enum Kind : uint8_t { KEY, MOVE, PRESS, QUIT, JOINED, HANDED };
   Kind kind = KEY;
   int code = 0;          // KEY: the key as getch gives it; PRESS: 0 left, 1 right
   double x = 0, y = 0;   // MOVE: the pointer's place in screen pixels
   // KEY: the keyboard's own repeat of a key held down. The game takes it as any key; a
   // computer's turn hears it as the person holding a key. Never recorded.
   bool repeat = false;
-  std::string name;  // JOINED: the player's name
+  std::string name;  // JOINED: the player's name; HANDED: the computer's strength
   int colour = 0;    // JOINED: the colour wished (32..125), 0 for none
 
   static InputEvent key(int k, bool held = false) { return {KEY, k, 0, 0, held, {}, 0}; }
@@ -49,6 +51,9 @@ struct InputEvent {
   static InputEvent quit() { return {QUIT, 0, 0, 0, false, {}, 0}; }
   static InputEvent joined(int seat, std::string name, int colour = 0) {
     return {JOINED, seat, 0, 0, false, std::move(name), colour};
+  }
+  static InputEvent handed(int seat, std::string strength) {
+    return {HANDED, seat, 0, 0, false, std::move(strength), 0};
   }
   bool operator==(const InputEvent&) const = default;
 };
@@ -88,6 +93,8 @@ void remove_input_tap(int handle);
 using JoinedHandler = std::function<void(const InputEvent& e)>;
 JoinedHandler set_joined_handler(JoinedHandler handler);
 bool joined_handler_set();
+// Who takes HANDED events (the game, while it is in play); none: they change nothing.
+JoinedHandler set_handed_handler(JoinedHandler handler);
 
 // Whether the run's end (a program_exit) came out of a source's feed().
 bool exit_came_from_input();

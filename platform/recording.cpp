@@ -135,6 +135,7 @@ std::string event_text(const InputEvent& e) {
     case InputEvent::JOINED:
       return "joined " + std::to_string(e.code) + " " + escape(e.name) +
              (e.colour ? " " + std::to_string(e.colour) : "");
+    case InputEvent::HANDED: return "handed " + std::to_string(e.code) + " " + e.name;
   }
   return "";
 }
@@ -182,6 +183,14 @@ std::string parse_body(const std::vector<std::string>& w, RecordedLine& l) {
         (n == 5 && (!parse_whole(w[4], colour) || colour < 32 || colour > 125)))
       return "joined takes a seat 1..4, a name of 1..16 characters and maybe a colour 32..125";
     l.event = InputEvent::joined(seat, name, colour);
+    return "";
+  }
+  if (what == "handed") {
+    int seat = 0;
+    if (n != 4 || !parse_whole(w[2], seat) || seat < 1 || seat > 4 ||
+        (w[3] != "novice" && w[3] != "adept" && w[3] != "master"))
+      return "handed takes a seat 1..4 and novice, adept or master";
+    l.event = InputEvent::handed(seat, w[3]);
     return "";
   }
   if (what == "turn") {

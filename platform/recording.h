@@ -14,6 +14,7 @@
 //   61 press left                      press right, quit (the window closed)
 //   70 joined 2 Bob 100                an online game's host tells its set-up screen who joined
 //                                      seat 2 (the name %XX-escaped; the colour wished if any)
+//   480 handed 3 adept                 seat 3's player has gone: the computer plays it now
 //   900 turn 1                         the first turn began after step 900
 //   900 round 1 1c3f0a2b9d8e7f60       a new round began: the game state's hash
 //   5321 end exit 0 0a1b2c3d4e5f6071   how the run ended: exit N (the game's own), stop N

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 #include "ai/computer.h"
 #include "core/direction_keys.h"
@@ -276,18 +275,23 @@ void game_entry(int argc, char** argv) {
   std::copy(o.computer.begin(), o.computer.end(), seats);
   createitall(uint8_t(o.quick ? quick_setup(j, o) : frontend(j)));
   in_play = true;
-  // The computer stands in front of whoever gave input until now, for the rest of the game.
-  std::optional<ai::Computer> computer;
+  // A gone player's seat handed to the computer (online) is the computer's from that step on.
+  struct Handing {
+    JoinedHandler before = set_handed_handler([](const InputEvent& e) {
+      Seat strength;
+      if (e.code >= 1 && e.code <= players && parse_seat(e.name, false, strength)) seats[e.code - 1] = strength;
+    });
+    ~Handing() { set_handed_handler(std::move(before)); }
+  } handing;
+  // The computer stands in front of whoever gave input until now, for the rest of the game:
+  // it passes everything on while no computer plays, and takes over a seat handed to it.
+  // Online, the source in charge stands for the person: it is heard in the computer's turns
+  // too, to pass on what goes on elsewhere meanwhile.
+  ai::Computer computer(game_seed(), o.unwatched ? ai::Pace::UNWATCHED : o.fast ? ai::Pace::FAST : ai::Pace::NORMAL,
+                        live_input_source(), o.online ? live_input_source() : backend().person());
   // A recording being replayed holds the computer's events already: it comes in only where
   // the players do (at once, or where a resumed game is handed over).
-  std::optional<ScopedLiveInputSource> in_front;
-  if (std::any_of(seats, seats + players, [](Seat p) { return p != Seat::PERSON; })) {
-    // Online, the source in charge stands for the person: it is heard in the computer's turns
-    // too, to pass on what goes on elsewhere meanwhile.
-    computer.emplace(game_seed(), o.unwatched ? ai::Pace::UNWATCHED : o.fast ? ai::Pace::FAST : ai::Pace::NORMAL, live_input_source(),
-                     o.online ? live_input_source() : backend().person());
-    in_front.emplace(&*computer);
-  }
+  ScopedLiveInputSource in_front(&computer);
   s->logo();
   turn_loop();
 }

@@ -42,7 +42,8 @@ TEST(RecordingFormat, EveryLineReadsBackAsItWasWritten) {
              ev(4, InputEvent::key(5)),   ev(5, InputEvent::move(0.1, 479)),
              ev(5, InputEvent::move(1.0 / 3, 2.5e-7)), ev(6, InputEvent::press(0)),
              ev(6, InputEvent::press(1)), ev(7, InputEvent::joined(2, "Bo b%", 100)),
-             ev(8, InputEvent::joined(4, "Dee")), ev(9, InputEvent::quit())};
+             ev(8, InputEvent::joined(4, "Dee")), ev(8, InputEvent::handed(3, "adept")),
+             ev(9, InputEvent::quit())};
   RecordedLine turn;
   turn.kind = RecordedLine::TURN;
   turn.step = 9;
@@ -64,7 +65,7 @@ TEST(RecordingFormat, EveryLineReadsBackAsItWasWritten) {
                       "4 code 5\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("\n7 joined 2 Bo%20b%25 100\n8 joined 4 Dee\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n7 joined 2 Bo%20b%25 100\n8 joined 4 Dee\n8 handed 3 adept\n"), std::string::npos) << text;
   EXPECT_NE(text.find("args Tar%20sel 100%25 %C3%A9t%C3%A9 -noslide %\n"), std::string::npos) << text;
   const Recording back = parsed(text);
   EXPECT_EQ(back.header.seed, r.header.seed);
@@ -89,6 +90,7 @@ TEST(RecordingFormat, EveryLineReadsBackAsItWasWritten) {
 
 TEST(RecordingFormat, DamagedAndForeignFilesAreRefusedWithTheirLine) {
   const std::string JOINED_WHY = "joined takes a seat 1..4, a name of 1..16 characters and maybe a colour 32..125";
+  const std::string HANDED_WHY = "handed takes a seat 1..4 and novice, adept or master";
   const struct {
     std::string text;
     std::string error;
@@ -120,6 +122,12 @@ TEST(RecordingFormat, DamagedAndForeignFilesAreRefusedWithTheirLine) {
       {header() + "5 joined 2 ABCDEFGHIJKLMNOPQ\n", "game.rec:7: " + JOINED_WHY},
       {header() + "5 joined 2 Bob 31\n", "game.rec:7: " + JOINED_WHY},
       {header() + "5 joined 2\n", "game.rec:7: " + JOINED_WHY},
+      // A seat handed to the computer: a seat 1..4 and one of the computer's strengths.
+      {header() + "5 handed 0 adept\n", "game.rec:7: " + HANDED_WHY},
+      {header() + "5 handed 2 random\n", "game.rec:7: " + HANDED_WHY},
+      {header() + "5 handed 2 Adept\n", "game.rec:7: " + HANDED_WHY},
+      {header() + "5 handed 2\n", "game.rec:7: " + HANDED_WHY},
+      {header() + "5 handed 2 adept 1\n", "game.rec:7: " + HANDED_WHY},
       // Bytes of the file quoted in the error are shown escaped: one line, nothing for a terminal.
       {header() + std::string("5 ke\0\x1b[2J\n", 11), "game.rec:7: unknown event 'ke\\x00\\x1b[2J'"},
   };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -375,6 +376,44 @@ TEST_F(Recorded, ComputerSeatsActOnlyWhereThePlayersDo) {
   EXPECT_NE(std::find(computer, whose.end(), 0), whose.end()) << "and the computer ended it";
   std::filesystem::remove_all(folder);
   std::filesystem::remove_all(std::filesystem::path(again).parent_path());
+}
+
+// A seat handed to the computer in play (its player gone from an online game) is the
+// computer's from the step of that line on: it plays the seat's turns to their end, and the
+// recording with the line replays to the same game.
+TEST_F(Recorded, ASeatHandedToTheComputerInPlayIsItsFromThatStepOn) {
+  use_headless();
+  struct HandOver : InputSource {
+    Hand hand{64, 400};
+    bool due = false, done = false;
+    void feed(InputSink& sink) override {
+      if (due && !done && curpla == 1) {
+        sink.take(InputEvent::handed(2, "novice"));
+        done = true;
+        return;
+      }
+      hand.feed(sink);
+    }
+  } source;
+  std::vector<std::string> options = board_options(2, 12, 12);
+  options.insert(options.end(), {"--pace", "fast"});
+  SessionSetup p = played(64, options);
+  std::vector<int> whose;  // of each turn begun after the hand-over
+  p.on_turn = [&](int t) {
+    if (source.done) whose.push_back(curpla);
+    if (t >= 3) source.due = true;
+  };
+  const Played a = go(std::move(p), &source);
+  ASSERT_TRUE(source.done) << "the game reached seat 2's turn after the third";
+  EXPECT_TRUE(std::regex_search(a.recording, std::regex("\n[0-9]+ handed 2 novice\n"))) << a.recording;
+  const auto person = std::find(whose.begin(), whose.end(), 0);
+  ASSERT_NE(person, whose.end()) << "seat 2's turn ended: the computer played it";
+  EXPECT_NE(std::find(person, whose.end(), 1), whose.end()) << "and its next turn too";
+
+  use_headless();
+  const Played b = go(from(a.recording, SessionSetup::REPLAY), nullptr);
+  EXPECT_EQ(b.status, a.status) << b.printed;
+  EXPECT_EQ(b.state, a.state);
 }
 
 }  // namespace
