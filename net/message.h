@@ -50,7 +50,7 @@ struct Hash {
   int round = 0;
   std::string hash;
 };
-struct SeatTo {  // "t":"seat" from the host: a seat to a computer ("novice"...) or "removed"
+struct SeatTo {  // "t":"seat": a seat to a computer ("novice"...) or "removed"; in play, a gone one
   int seat = 0;
   std::string to;
 };

@@ -197,6 +197,16 @@ void Room::rejoin(const std::shared_ptr<Peer>& p, int seat, const std::string& s
     p->close("wrong secret");
     return;
   }
+  if (s.state == "computer" || handing_in_flight(seat)) {
+    // The computer plays the seat now: its player comes back to watch the game.
+    watchers_.push_back(p);
+    say("seat " + std::to_string(seat) + " is the computer's: " + s.name + " watches");
+    return send_joined(p, 0, "");
+  }
+  if (!handing_[seat - 1].empty()) {
+    handing_[seat - 1].clear();
+    say("seat " + std::to_string(seat) + ": the hand-over is dropped, its player is back");
+  }
   auto before = s.peer.lock();
   if (before && before != p) before->close("the seat was taken up again elsewhere");
   const bool returned = s.state != "here";
@@ -244,6 +254,7 @@ void Room::forget_if_done() {
 }
 
 void Room::seat_to(const std::shared_ptr<Peer>& p, const net::SeatTo& t) {
+  if (begun_ || over_) return hand_over(p, t);
   auto refuse = [&](const char* why) { p->send(shared(net::Refused{why})); };
   if (seat_of(p.get()) != 1) return refuse("only the host hands seats");
   Seat& s = seats_[t.seat - 1];
@@ -257,6 +268,34 @@ void Room::seat_to(const std::shared_ptr<Peer>& p, const net::SeatTo& t) {
   write_seats();
   say("seat " + std::to_string(t.seat) + " to " + t.to);
   send_seats();
+}
+
+// In play, any player present may give the seat of one who has gone to the computer. The game
+// takes it as that seat's own batch of one line, where it next waits for the seat, so that
+// every machine, the referee and a replay of the file take it at the same step.
+void Room::hand_over(const std::shared_ptr<Peer>& p, const net::SeatTo& t) {
+  const int by = seat_of(p.get());
+  const Seat& s = seats_[t.seat - 1];
+  const char* why = over_ ? "the game is over"
+                    : !by ? "only a player hands seats"
+                    : t.to == "removed" ? "the game has begun"
+                    : s.state == "here" ? "that seat is held"
+                    : s.state == "computer" ? "the computer plays that seat"
+                    : s.state != "gone" ? "nobody plays that seat"
+                    : nullptr;
+  if (why) {
+    say("seat " + std::to_string(t.seat) + ": hand-over refused: " + why);
+    p->send(shared(net::Refused{why}));
+    return;
+  }
+  if (!handing_[t.seat - 1].empty()) return;  // asked already: once is enough
+  handing_[t.seat - 1] = t.to;
+  say("seat " + std::to_string(t.seat) + " to the computer (" + t.to + "), asked by " + seats_[by - 1].name);
+  next_batch();
+}
+
+bool Room::handing_in_flight(int seat) const {
+  return asked_ && !queue_.empty() && queue_.front().handing && queue_.front().batch.seat == seat;
 }
 
 void Room::send_joined(const std::shared_ptr<Peer>& p, int seat, const std::string& secret) {
@@ -318,6 +357,7 @@ void Room::batch(const std::shared_ptr<Peer>& p, net::Batch b) {
   for (const std::string& e : b.events) {
     uint64_t s = 0;
     if (!event_step(e, s)) why = "an event without its step";
+    else if (e.compare(e.find(' '), 8, " handed ") == 0) why = "a hand-over is the server's";
     else if (s < step) why = "steps going down";
     else if (s > b.upto) why = "an event after upto";
     else step = s;
@@ -340,9 +380,21 @@ void Room::batch(const std::shared_ptr<Peer>& p, net::Batch b) {
 }
 
 void Room::next_batch() {
-  while (!asked_ && !queue_.empty() && !broken_) {
+  while (!asked_ && !broken_) {
+    // A hand-over goes where the game waits for its seat, after what that seat sent before.
+    if (listen_ >= 1 && !handing_[listen_ - 1].empty() &&
+        (queue_.empty() || (!queue_.front().from_file() && queue_.front().batch.seat != listen_))) {
+      Pending h;
+      h.handing = true;
+      h.batch.seat = listen_;
+      h.batch.upto = listen_step_;
+      h.batch.events = {std::to_string(listen_step_) + " handed " + std::to_string(listen_) + " " +
+                        handing_[listen_ - 1]};
+      queue_.push_front(std::move(h));
+    }
+    if (queue_.empty()) return;
     Pending& p = queue_.front();
-    const bool rebuilding = !p.raw;
+    const bool rebuilding = p.from_file();
     // The game runs on by itself (a computer plays): whose turn comes next is not known yet.
     if (!rebuilding && listen_ == 0) return;
     if (!rebuilding && listen_ != p.batch.seat) {
@@ -391,6 +443,11 @@ void Room::referee_line(const std::string& line) {
     asked_ = false;
     gained_.clear();
     const std::string why = line.size() > 3 ? line.substr(3) : "refused";
+    if (p.handing) {
+      handing_[p.batch.seat - 1].clear();
+      say("seat " + std::to_string(p.batch.seat) + ": hand-over refused by the game: " + why);
+      return next_batch();
+    }
     if (!p.raw) {
       say("its file does not replay: " + why);
       broken_ = true;
@@ -414,8 +471,9 @@ void Room::referee_line(const std::string& line) {
     for (; !queue_.empty() && !asked_; queue_.pop_front())
       if (auto q = queue_.front().from.lock()) q->send(shared(net::Refused{"the game is over"}));
     forget_if_done();
-  } else if (what == "listen" && w.size() == 3 && number(w[1], seat)) {
+  } else if (what == "listen" && w.size() == 3 && number(w[1], seat) && number(w[2], upto)) {
     listen_ = seat;
+    listen_step_ = upto;
     next_batch();
   } else {
     say("the referee said: " + line.substr(0, 80));
@@ -427,9 +485,10 @@ void Room::accepted(uint64_t upto, int listen) {
   queue_.pop_front();
   asked_ = false;
   listen_ = listen;
+  listen_step_ = upto + 1;
   last_upto_ = std::max(last_upto_, upto);
   any_batch_ = true;
-  if (p.raw) {
+  if (!p.from_file()) {
     // Kept before it is relayed: a server killed in between still holds what others may have.
     if (!lines_from_referee_) gained_ = p.batch.events;
     append(gained_, &p);
@@ -437,6 +496,14 @@ void Room::accepted(uint64_t upto, int listen) {
     to_all(net::encode(p.batch), p.raw);
   }
   gained_.clear();
+  if (p.handing) {
+    Seat& s = seats_[p.batch.seat - 1];
+    handing_[p.batch.seat - 1].clear();
+    s.state = "computer";  // its name and digest stay: its player comes back as a watcher
+    write_seats();
+    say("seat " + std::to_string(p.batch.seat) + " handed to the computer: " + s.name);
+    send_seats();
+  }
   next_batch();
 }
 

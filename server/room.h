@@ -73,12 +73,16 @@ class Room : public std::enable_shared_from_this<Room> {
     PeerRef from;
     const Peer* raw = nullptr;  // who sent it (never followed); none while the room is rebuilt
     net::Batch batch;
+    bool handing = false;       // the server's own: a gone player's seat to the computer
+    bool from_file() const { return !raw && !handing; }
   };
 
   bool start_referee(std::string& error);
   void referee_line(const std::string& line);
   void referee_ended();
   void next_batch();
+  void hand_over(const std::shared_ptr<Peer>& p, const net::SeatTo& t);
+  bool handing_in_flight(int seat) const;
   void accepted(uint64_t upto, int listen);
   void append(const std::vector<std::string>& lines, const Pending* p);
   void write_seats();
@@ -103,6 +107,9 @@ class Room : public std::enable_shared_from_this<Room> {
   bool lines_from_referee_ = false;
   size_t echoed_ = 0;  // lines the referee has made again, while a room is rebuilt
   int listen_ = 1;
+  uint64_t listen_step_ = 1;  // where the referee's game waits for seat listen_
+  // Hand-overs asked for, by seat: the computer's strength, until the game waits for that seat.
+  std::array<std::string, net::MAX_SEATS> handing_;
   uint64_t last_upto_ = 0;
   bool any_batch_ = false, begun_ = false, over_ = false, broken_ = false;
   std::string cannot_start_;  // what the referee said of the header it refused

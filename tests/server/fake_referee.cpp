@@ -1,7 +1,7 @@
 // A stand-in for the game's referee mode in the server's tests, answering by a simple rule:
 // the seat listened to plays until it takes "key enter", which hands the turn to the next seat
-// (a new round when it comes back to seat 1); "key c" hands it to a computer that plays one
-// event by itself; "key q" ends the game. Every event must lie in (last upto, upto].
+// (a new round when it comes back to seat 1); "key c" or a "handed" line hands it to a computer
+// that plays one event by itself; "key q" ends the game. Every event must lie in (last upto, upto].
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -76,7 +76,7 @@ int main() {
       say("line " + e);
       for (char c : e) hash = (hash ^ uint8_t(c)) * 1099511628211ull;
       if (what == "key enter") pass_turn(step);
-      if (what == "key c") listen = 0;
+      if (what == "key c" || what.rfind("handed ", 0) == 0) listen = 0;
       if (what == "key q") {
         say("line " + std::to_string(step) + " end exit 0 " + hex(hash));
         say("over 0 " + hex(hash));

@@ -265,6 +265,106 @@ TEST_F(ServerTest, APlayerWhoLeavesComesBackToTheSameSeatCaughtUp) {
   EXPECT_NE(log().find("room " + code + " seat 2 returned: Bob"), std::string::npos) << log();
 }
 
+// In play, a player present may give the seat of one who has gone to the computer: the server
+// takes it as that seat's batch of one line where the game next waits for the seat, and relays
+// it to everyone. A player back before then keeps the seat; one back after it watches.
+TEST_F(ServerTest, AGoneSeatIsHandedToTheComputerWhereTheGameWaitsForIt) {
+  std::string code;
+  auto ps = room(3, code);
+  ASSERT_EQ(ps.size(), 3u);
+  WsClient watcher(port_);
+  ASSERT_TRUE(watcher.send(net::Watch{code}));
+  ASSERT_TRUE(watcher.next<net::Joined>());
+  auto step = [&](int seat, uint64_t upto, const std::string& what) {
+    ASSERT_TRUE(ps[seat - 1].ws->send(net::Batch{seat, upto, {std::to_string(upto) + " " + what}}));
+    auto b = watcher.next<net::Batch>();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->upto, upto);
+  };
+  auto refused = [](WsClient& c) {
+    auto r = c.next<net::Refused>();
+    return r ? r->why : std::string("(nothing)");
+  };
+  step(1, 10, "key enter");  // in play: seat 2's turn
+  const std::string cyd = ps[2].secret;
+  ps[2].ws->drop();
+  ASSERT_EQ(watcher.next<net::Seats>()->seats[2].state, "gone");
+  const struct {
+    WsClient* from;
+    int seat;
+    const char* to;
+    const char* why;
+  } refusals[] = {
+      {ps[0].ws.get(), 2, "adept", "that seat is held"},
+      {ps[0].ws.get(), 3, "removed", "the game has begun"},
+      {ps[0].ws.get(), 4, "adept", "nobody plays that seat"},
+      {&watcher, 3, "adept", "only a player hands seats"},
+  };
+  for (const auto& c : refusals) {
+    SCOPED_TRACE(std::to_string(c.seat) + " " + c.to);
+    ASSERT_TRUE(c.from->send(net::SeatTo{c.seat, c.to}));
+    EXPECT_EQ(refused(*c.from), c.why);
+  }
+  // Nobody gives the line in a batch of their own.
+  ASSERT_TRUE(ps[1].ws->send(net::Batch{2, 15, {"15 handed 3 adept"}}));
+  EXPECT_EQ(refused(*ps[1].ws), "a hand-over is the server's");
+
+  // Asked in seat 2's turn, it waits for seat 3's; its player comes back first and keeps it.
+  ASSERT_TRUE(ps[1].ws->send(net::SeatTo{3, "novice"}));
+  ps[2].ws = std::make_unique<WsClient>(port_);
+  ASSERT_TRUE(ps[2].ws->send(net::Rejoin{code, 3, cyd}));
+  EXPECT_EQ(ps[2].ws->next<net::Joined>()->seat, 3);
+  step(2, 20, "key enter");
+  EXPECT_FALSE(watcher.next<net::Batch>(300ms)) << "a hand-over came for a seat held again";
+  step(3, 30, "key enter");
+  ps[2].ws->drop();
+
+  // Gone again and asked for once more (twice): the line comes at seat 3's next turn, once.
+  ASSERT_TRUE(ps[0].ws->send(net::SeatTo{3, "master"}));
+  ASSERT_TRUE(ps[1].ws->send(net::SeatTo{3, "novice"}));
+  step(1, 40, "key enter");
+  ASSERT_TRUE(ps[1].ws->send(net::Batch{2, 50, {"50 key enter"}}));
+  auto b = watcher.next<net::Batch>();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->upto, 50u);
+  const std::string handed = net::encode(net::Batch{3, 51, {"51 handed 3 master"}});
+  b = watcher.next<net::Batch>();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(net::encode(*b), handed);
+  auto seats = watcher.next<net::Seats>();
+  ASSERT_TRUE(seats);
+  EXPECT_EQ(seats->seats[2], (net::SeatInfo{3, "Cyd", "computer"}));
+  EXPECT_FALSE(watcher.next<net::Batch>(300ms)) << "a second hand-over";
+  // The players have it too, after what they were relayed before.
+  for (WsClient* c : {ps[0].ws.get(), ps[1].ws.get()}) {
+    do b = c->next<net::Batch>();
+    while (b && b->upto < 51);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(net::encode(*b), handed);
+  }
+  ASSERT_TRUE(ps[0].ws->send(net::SeatTo{3, "adept"}));
+  EXPECT_EQ(refused(*ps[0].ws), "the computer plays that seat");
+  // The computer played its turn; seat 1's comes.
+  step(1, 60, "key enter");
+  // Cyd back: watching, with no seat and no secret.
+  WsClient back(port_);
+  ASSERT_TRUE(back.send(net::Rejoin{code, 3, cyd}));
+  auto j = back.next<net::Joined>();
+  ASSERT_TRUE(j);
+  EXPECT_EQ(j->seat, 0);
+  EXPECT_EQ(j->secret, "");
+  const std::string file = room_file(code);
+  EXPECT_NE(file.find("\n51 handed 3 master\n52 key x\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find("handed 3 novice"), std::string::npos) << file;
+  // Once the game is over, nothing is handed.
+  step(2, 70, "key q");
+  ASSERT_TRUE(ps[0].ws->send(net::SeatTo{3, "adept"}));
+  EXPECT_EQ(refused(*ps[0].ws), "the game is over");
+  EXPECT_NE(log().find("room " + code + " seat 3: the hand-over is dropped, its player is back"), std::string::npos)
+      << log();
+  EXPECT_NE(log().find("room " + code + " seat 3 handed to the computer: Cyd"), std::string::npos) << log();
+}
+
 TEST_F(ServerTest, AMachineWhoseHashDiffersIsTold) {
   std::string code;
   auto ps = room(2, code, HEADER2);
