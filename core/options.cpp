@@ -200,6 +200,15 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
         return false;
       }
       o.online_colour = int(n);
+    } else if (a == "--hand-over") {
+      if (!value(v)) return false;
+      Seat strength;
+      if (!parse_seat(v, false, strength)) {
+        error = "--hand-over needs novice, adept or master, not '" + shown_text(v) + "'";
+        return false;
+      }
+      o.hand_over = v;
+      for (char& c : o.hand_over) c = char(std::tolower(static_cast<unsigned char>(c)));
     } else if (a == "--colours") {
       if (!value(v)) return false;
       std::array<int, PLAYER_SLOTS> colours{};
@@ -375,6 +384,10 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
   const bool online = o.host || !o.join.empty() || !o.join_code.empty();
   if (o.online_colour && !online) {
     error = "--colour goes with --host or --join (--colours sets the set-up screen's)";
+    return false;
+  }
+  if (!o.hand_over.empty() && !online) {
+    error = "--hand-over goes with --host or --join";
     return false;
   }
   if (!o.online_name.empty() && !online) {
@@ -596,6 +609,9 @@ const char* usage_text() {
          "                    --host makes a room there, --join CODE finds it\n"
          "  --name NAME       your name in an online game (1 to 16 characters)\n"
          "  --colour N        your colour wish in an online game (32..125)\n"
+         "  --hand-over novice|adept|master\n"
+         "                    online, a player who has gone is played by the computer as\n"
+         "                    soon as the game waits for them (else C does it, as Adept)\n"
          "  --lobby           the set-up screen of an online room: it shows who joined and\n"
          "                    plays once every person's seat is joined (--host gives it)\n"
          "  --referee         check an online room's game from standard input (the server\n"

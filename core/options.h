@@ -62,6 +62,7 @@ struct LaunchOptions {
   std::string server;         // --server URL: a separate vonde-server
   std::string online_name;    // --name NAME: the player's name in an online game
   int online_colour = 0;      // --colour N: the colour wished in an online game (32..125)
+  std::string hand_over;      // --hand-over STRENGTH: a gone player's seat to the computer at once
   bool online = false;        // this run plays an online game (set by the program, never given)
   bool lobby = false;         // --lobby: an online room's set-up screen, who joined told by events
   std::string script, out;    // the headless runner's script and output folder

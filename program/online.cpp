@@ -123,8 +123,16 @@ void OnlineSource::handle(const net::Message& m) {
   } else if (auto* s = std::get_if<net::Seats>(&m)) {
     place_.seats = s->seats;
   } else if (auto* j = std::get_if<net::Joined>(&m)) {
-    // Back after a drop: whatever the room took meanwhile.
     place_.seats = j->seats;
+    if (j->seat == 0 && place_.seat != 0) {
+      // The others gave this seat to the computer meanwhile: the game goes on here as watched,
+      // from the server's recording (what this machine played alone is void).
+      std::fprintf(stderr, "vonde: the computer plays seat %d now: watching the game\n", place_.seat);
+      place_.seat = 0;
+      sent_.clear();
+      throw CatchUp{std::move(j->lines), j->upto};
+    }
+    // Back after a drop: whatever the room took meanwhile.
     take_lines(j->lines, 0);
     uint64_t server_has = 0;
     for (const std::string& l : j->lines) {
@@ -169,25 +177,53 @@ void OnlineSource::reconnect() {
   std::string error;
   std::unique_ptr<NetLink> again = open_link(place_.url, error);
   if (!again) return;
-  net::Rejoin r;
-  r.code = place_.code;
-  r.seat = place_.seat;
-  r.secret = place_.secret;
-  again->send(net::encode(r));
+  if (place_.seat == 0) {
+    again->send(net::encode(net::Watch{place_.code}));
+  } else {
+    net::Rejoin r;
+    r.code = place_.code;
+    r.seat = place_.seat;
+    r.secret = place_.secret;
+    again->send(net::encode(r));
+  }
   link_ = std::move(again);
 }
 
-void OnlineSource::drop_person(InputSink& sink) {
-  // A script waits for its seat's turn (its keys are its seat's); a person's keys go nowhere.
+void OnlineSource::drop_person(InputSink& sink, int gone) {
+  // A script waits for its seat's turn (its keys are its seat's); a person's keys go nowhere,
+  // but C while the game waits for a player who has gone, which never reaches the game.
   if (!person_ || !has_backend() || person_ != backend().person()) return;
   struct Quits : InputSink {
     InputSink& out;
+    bool handing = false;
     explicit Quits(InputSink& o) : out(o) {}
     void take(const InputEvent& e) override {
       if (e.kind == InputEvent::QUIT) out.take(e);  // the window closed: this machine leaves
+      if (e.kind == InputEvent::KEY && !e.repeat && (e.code == 'c' || e.code == 'C')) handing = true;
     }
   } quits(sink);
   person_->feed(quits);
+  if (quits.handing && gone) hand_over(gone);
+}
+
+// Whether seat `seat`'s player has gone and this machine, a player's own, may give the seat to
+// the computer.
+bool OnlineSource::may_hand_over(int seat) const {
+  if (place_.seat == 0 || !link_ || !link_->is_open()) return false;
+  for (const net::SeatInfo& s : place_.seats)
+    if (s.seat == seat) return s.state == "gone";
+  return false;
+}
+
+void OnlineSource::hand_over(int seat) {
+  if (!may_hand_over(seat) || handing_[seat - 1]) return;
+  handing_[seat - 1] = true;
+  net::SeatTo t;
+  t.seat = seat;
+  t.to = launch_options().hand_over.empty() ? "adept" : launch_options().hand_over;
+  link_->send(net::encode(t));
+  std::fprintf(stderr, "vonde: %s has gone: the computer is to play seat %d (%s)\n", name_of(seat).c_str(), seat,
+               t.to.c_str());
 }
 
 void OnlineSource::send_batch(uint64_t upto) {
@@ -291,8 +327,16 @@ void OnlineSource::tell_waiting(int seat) {
   std::string state = "here";
   for (const net::SeatInfo& s : place_.seats)
     if (s.seat == seat) state = s.state;
-  if (state == "gone" || (link_ && !link_->is_open()))
-    backend().notice(name_of(seat) + " has gone;", "waiting (code " + place_.code + ")");
+  // Asked again should the player come back and go once more.
+  if (state != "gone") handing_[seat - 1] = false;
+  if (may_hand_over(seat) && !launch_options().hand_over.empty()) hand_over(seat);
+  const std::string waiting = "waiting (code " + place_.code + ")";
+  if (handing_[seat - 1])
+    backend().notice(name_of(seat) + " has gone;", waiting + "\nthe computer takes\nthe seat");
+  else if (may_hand_over(seat))
+    backend().notice(name_of(seat) + " has gone;", waiting + "\nC: computer plays\n" + name_of(seat));
+  else if (state == "gone" || (link_ && !link_->is_open()))
+    backend().notice(name_of(seat) + " has gone;", waiting);
   else
     backend().notice("Waiting for", name_of(seat));
 }
@@ -303,7 +347,7 @@ void OnlineSource::wait_for(int seat, uint64_t n, InputSink& sink) {
   uint64_t since = wall_ms();
   while (horizon_ < n) {
     pump();
-    drop_person(sink);
+    drop_person(sink, seat);
     tell_waiting(seat);
     if (link_ && link_->is_open()) since = wall_ms();
     if (wall_ms() - since > GIVE_UP_MS)
@@ -344,7 +388,7 @@ void OnlineSource::feed(InputSink& sink) {
     if (sent_upto_ < n - 1 || !pending_.empty()) send_batch(n - 1);
   }
   // This seat's own steps are played here, but those the room's recording already held.
-  if (seat == place_.seat && n > catch_up_until_) return live(sink, n);
+  if (seat != 0 && seat == place_.seat && n > catch_up_until_) return live(sink, n);
   if (seat != 0 && horizon_ < n) wait_for(seat, n, sink);
   // The settled events of this step; at a computer's step its own, which it gives itself.
   while (next_ < known_.size() && known_[next_].step <= n) {
@@ -460,11 +504,14 @@ static std::string seat_key(const OnlinePlace& place, const std::string& name) {
     net::Joined j = await<net::Joined>(*link, "seat");
     place.code = j.code;
     place.seat = j.seat;
-    std::printf("vonde: seat %d of room %s\n", j.seat, j.code.c_str());
+    if (j.seat)
+      std::printf("vonde: seat %d of room %s\n", j.seat, j.code.c_str());
+    else  // the others gave the seat to the computer while its player was away
+      std::printf("vonde: the computer plays seat %d of room %s now: watching\n", kept.seat, j.code.c_str());
     std::fflush(stdout);
     place.secret = j.secret;
     place.seats = j.seats;
-    keep_seat(seat_key(place, name), {place.seat, place.secret});
+    if (j.seat) keep_seat(seat_key(place, name), {place.seat, place.secret});
     Recording r;
     std::istringstream in(j.header + (j.header.find("\nevents") == std::string::npos ? "events\n" : ""));
     if (!parse_recording(in, "the room's header", r, error)) fail(error);

@@ -68,7 +68,10 @@ class OnlineSource : public InputSource {
   void send_batch(uint64_t upto);
   void wait_for(int seat, uint64_t n, InputSink& sink);
   void tell_waiting(int seat);
-  void drop_person(InputSink& sink);
+  // `gone`: the seat waited for, whose player may have gone (C hands it to the computer).
+  void drop_person(InputSink& sink, int gone = 0);
+  bool may_hand_over(int seat) const;
+  void hand_over(int seat);
   void announce(InputSink& sink);
   void hand_empty_seats();
   void reconnect();
@@ -90,6 +93,7 @@ class OnlineSource : public InputSource {
   std::vector<InputEvent> taken_;
   bool taking_ = false;
   uint64_t last_try_ms_ = 0;
+  std::array<bool, net::MAX_SEATS> handing_{};  // seats this machine asked the computer to play
   std::array<std::string, net::MAX_SEATS> told_;  // the names the host's set-up screen was given
   bool lobby_was_open_ = false;
   bool lobby_paced_ = false;

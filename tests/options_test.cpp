@@ -55,6 +55,9 @@ TEST(Options, OnlineCommandLines) {
   std::string error;
   ASSERT_TRUE(parse({"--join", "box", "--colour", "125"}, o, error)) << error;
   EXPECT_EQ(o.online_colour, 125);
+  // The computer's strength for a player who has gone, any case.
+  ASSERT_TRUE(parse({"--join", "box", "--hand-over", "Master"}, o, error)) << error;
+  EXPECT_EQ(o.hand_over, "master");
 }
 
 TEST(Options, GoodCommandLines) {
@@ -163,6 +166,8 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {"--join", "a:1", "--colour", "31"},
       {"--join", "a:1", "--colour", "red"},
       {"--colour", "100"},
+      {"--join", "a:1", "--hand-over", "random"},
+      {"--hand-over", "adept"},
       {"--referee", "--quick"},
       {"--referee", "Ann"},
       {"--referee", "--replay", "r.rec"},

@@ -127,17 +127,20 @@ class OnlineGame : public ::testing::Test {
     ADD_FAILURE() << "no room from the host: " << players_.back()->log();
     return "";
   }
-  std::vector<std::string> guest_args(const std::string& code, int n, const fs::path& s) {
+  std::vector<std::string> guest_args(const std::string& code, int n, const fs::path& s,
+                                      const std::vector<std::string>& extra = {}) {
     const std::vector<std::string> where = join_.empty() ? std::vector<std::string>{"--server", url(), "--join", code}
                                                          : std::vector<std::string>{"--join", join_, code};
     std::vector<std::string> args = {"--name", "P" + std::to_string(n), "--script", s.string()};
     args.insert(args.begin(), where.begin(), where.end());
+    args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
   std::string join_;  // HOST:PORT of a host's own server; empty: the separate server
   // A guest, once it has its seat: the guests take the seats in the order they start.
-  void start_guest(const std::string& code, int n, const fs::path& s, const fs::path& home = {}) {
-    players_.push_back(std::make_unique<Player>(dir_ / ("p" + std::to_string(n)), guest_args(code, n, s), home));
+  void start_guest(const std::string& code, int n, const fs::path& s, const fs::path& home = {},
+                   const std::vector<std::string>& extra = {}) {
+    players_.push_back(std::make_unique<Player>(dir_ / ("p" + std::to_string(n)), guest_args(code, n, s, extra), home));
     const auto until = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < until &&
            slurp(players_.back()->out / "stdout.txt").find("seat " + std::to_string(n) + " of room") == std::string::npos)
@@ -227,6 +230,39 @@ TEST_F(OnlineGame, APlayerKilledInItsTurnComesBack) {
   // Both runs of seat 3 told the seat they had (their output goes to the same file).
   const std::string said = slurp(dir_ / "p3" / "stdout.txt");
   EXPECT_NE(said.find("seat 3 of room"), said.rfind("seat 3 of room")) << said;
+}
+
+// Seat 3 is killed in the middle of its turn and stays away: the machines of seats 2 and 4
+// (--hand-over) give its seat to the computer once the game waits for it, and the game plays
+// to its end on every machine. Started again, seat 3's player watches it there.
+TEST_F(OnlineGame, AGonePlayersSeatIsHandedToTheComputer) {
+  const std::string code = start_host();
+  ASSERT_FALSE(code.empty());
+  const fs::path passes = script(dir_, "passes.txt", repeated("key space", 400));
+  std::vector<std::string> stalls = repeated("key space", 4);
+  stalls.push_back("wait 600000");
+  const std::vector<std::string> hand_over = {"--hand-over", "novice"};
+  start_guest(code, 2, passes, {}, hand_over);
+  start_guest(code, 3, script(dir_, "stalls.txt", stalls));
+  start_guest(code, 4, passes, {}, hand_over);
+  const fs::path rec = dir_ / "rooms" / (code + ".rec");
+  auto wait_for = [&](const std::string& what) {
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < until && slurp(rec).find(what) == std::string::npos)
+      std::this_thread::sleep_for(20ms);
+    return slurp(rec).find(what) != std::string::npos;
+  };
+  ASSERT_TRUE(wait_for("turn 7\n"));
+  std::this_thread::sleep_for(300ms);
+  players_[2]->kill_now();
+  ASSERT_TRUE(wait_for(" handed 3 novice\n")) << slurp(rec);
+  EXPECT_EQ(slurp(rec).find("end "), std::string::npos) << "the game ended before the hand-over";
+  players_[2] = std::make_unique<Player>(dir_ / "p3", guest_args(code, 3, passes));
+  expect_the_same_end(code);
+  const std::string file = slurp(rec);
+  EXPECT_EQ(file.find(" handed "), file.rfind(" handed ")) << "handed over once";
+  EXPECT_NE(slurp(dir_ / "p3" / "stdout.txt").find("the computer plays seat 3 of room " + code + " now: watching"),
+            std::string::npos);
 }
 
 // The server is killed in the middle of the game and started again on its folder and port:
