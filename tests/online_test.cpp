@@ -41,15 +41,14 @@ class MemoryLink : public NetLink {
 };
 
 // The person at the second machine: the recording's events at the steps the game listens to
-// seat `seat`.
+// seat `seat`, and `other` at every other step.
 class RecordedPerson : public InputSource {
  public:
-  RecordedPerson(const Recording& r, const std::vector<int>& seat_at, int seat)
-      : r_(r), seat_at_(seat_at), seat_(seat) {}
+  RecordedPerson(const Recording& r, const std::vector<int>& seat_at, int seat, int other)
+      : r_(r), seat_at_(seat_at), seat_(seat), other_(other) {}
   void feed(InputSink& sink) override {
     const uint64_t n = idle_steps();
-    // Out of its seat's steps the person keeps pressing Q (quit), which must change nothing.
-    if (n > seat_at_.size() || seat_at_[n - 1] != seat_) return sink.take(InputEvent::key('Q'));
+    if (n > seat_at_.size() || seat_at_[n - 1] != seat_) return sink.take(InputEvent::key(other_));
     for (const RecordedLine& l : r_.lines)
       if (l.kind == RecordedLine::EVENT && l.step == n) sink.take(l.event);
   }
@@ -58,6 +57,7 @@ class RecordedPerson : public InputSource {
   const Recording& r_;
   const std::vector<int>& seat_at_;
   int seat_;
+  int other_;
 };
 
 std::string batch_text(const Batch& b) {
@@ -80,8 +80,9 @@ struct Played {
 // Plays `r` as seat 2: the lines before `caught_up` as the room's recording so far, then seat
 // 1's batches, released `every` polls one at a time; after the `desync_after`th of them (0:
 // never) the server finds the machine out of step and answers its rejoin with the recording.
+// Out of its seat's steps its person keeps pressing `other`.
 Played play_as_seat_two(const Recording& r, size_t caught_up, int every, const std::string& state,
-                        int desync_after = 0) {
+                        int desync_after = 0, int other = 'Q') {
   const std::vector<int> seat_at = seats_by_step(r);
   const std::vector<Batch> all = batches_of(r, seat_at);
   std::vector<std::string> lines;
@@ -133,7 +134,7 @@ Played play_as_seat_two(const Recording& r, size_t caught_up, int every, const s
     }
   };
   // A person at the machine (a script would wait for its turn instead).
-  RecordedPerson person(r, seat_at, 2);
+  RecordedPerson person(r, seat_at, 2, other);
   hb.person_source = &person;
   set_input_source(&person);
   OnlinePlace place;
@@ -167,16 +168,29 @@ TEST(OnlineSource, PlaysTheSecondSeatOfARecordedGame) {
     int every;
     std::string state, notice;
     int desync_after = 0;
+    int other = 'Q';  // what the person presses out of its turn (Q, quit, changes nothing)
+    size_t hand_overs = 0;
   } cases[] = {
       {"from the start (whose turn is told without a wait too)", 0, 1, "here", "Waiting for Ann"},
       {"waiting", 0, 40, "here", "Waiting for Ann"},
-      {"waiting for one gone", 0, 40, "gone", "Ann has gone; waiting (code ABCDEF)"},
+      {"waiting for one gone", 0, 40, "gone", "Ann has gone; waiting (code ABCDEF)\nC: computer plays\nAnn"},
+      // C at every step asks the server once; the game goes on as it relays.
+      {"one gone, handed over with C", 0, 40, "gone", "Ann has gone; waiting (code ABCDEF)\nthe computer takes\nthe seat",
+       0, 'c', 1},
       {"caught up half-way", r.lines.size() / 2, 1, "here", ""},
       {"out of step, caught up again", 0, 1, "here", "", 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Played p = play_as_seat_two(r, c.caught_up, c.every, c.state, c.desync_after);
+    const Played p = play_as_seat_two(r, c.caught_up, c.every, c.state, c.desync_after, c.other);
+    size_t hand_overs = 0;
+    for (const net::Message& m : p.sent)
+      if (auto* t = std::get_if<net::SeatTo>(&m)) {
+        ++hand_overs;
+        EXPECT_EQ(t->seat, 1);
+        EXPECT_EQ(t->to, "adept");
+      }
+    EXPECT_EQ(hand_overs, c.hand_overs);
     const RecordedLine& end = r.lines.back();
     EXPECT_EQ(p.status, end.number);
     EXPECT_EQ(hash_text(p.hash), hash_text(end.hash));

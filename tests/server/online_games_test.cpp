@@ -147,6 +147,29 @@ class OnlineGame : public ::testing::Test {
       std::this_thread::sleep_for(10ms);
   }
 
+  fs::path passes() { return script(dir_, "passes.txt", repeated("key space", 400)); }
+  fs::path room_file(const std::string& code) const { return dir_ / "rooms" / (code + ".rec"); }
+  // Whether `file` holds `what` within 30 s.
+  static bool holds_soon(const fs::path& file, const std::string& what) {
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < until && slurp(file).find(what) == std::string::npos)
+      std::this_thread::sleep_for(20ms);
+    return slurp(file).find(what) != std::string::npos;
+  }
+  // Guests in seats 2 and 4 (with `extra` arguments) pass; seat 3 stops in its second turn (a
+  // long wait in its script) and is killed there.
+  void seat_3_killed_in_its_turn(const std::string& code, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> stalls = repeated("key space", 4);
+    stalls.push_back("wait 600000");
+    start_guest(code, 2, passes(), {}, extra);
+    start_guest(code, 3, script(dir_, "stalls.txt", stalls));
+    start_guest(code, 4, passes(), {}, extra);
+    // Its second turn has begun once the room's recording holds its fourth key.
+    ASSERT_TRUE(holds_soon(room_file(code), "turn 7\n"));
+    std::this_thread::sleep_for(300ms);
+    players_[2]->kill_now();
+  }
+
   // Every player ends; the room's recording replayed ends in the state each of them ended in.
   void expect_the_same_end(const std::string& code, const fs::path& rooms = {}) {
     std::vector<std::string> ends;
@@ -210,22 +233,9 @@ TEST_F(OnlineGame, TwoPlayersOfOneMachineKeepTheirOwnSeats) {
 TEST_F(OnlineGame, APlayerKilledInItsTurnComesBack) {
   const std::string code = start_host();
   ASSERT_FALSE(code.empty());
-  const fs::path passes = script(dir_, "passes.txt", repeated("key space", 400));
-  std::vector<std::string> stalls = repeated("key space", 4);
-  stalls.push_back("wait 600000");
-  const fs::path stalling = script(dir_, "stalls.txt", stalls);
-  start_guest(code, 2, passes);
-  start_guest(code, 3, stalling);
-  start_guest(code, 4, passes);
-  // Its second turn has begun once the room's recording holds its fourth key.
-  const fs::path rec = dir_ / "rooms" / (code + ".rec");
-  const auto until = std::chrono::steady_clock::now() + 30s;
-  while (std::chrono::steady_clock::now() < until && slurp(rec).find("turn 7\n") == std::string::npos)
-    std::this_thread::sleep_for(20ms);
-  std::this_thread::sleep_for(300ms);
-  players_[2]->kill_now();
-  EXPECT_EQ(slurp(rec).find("end "), std::string::npos) << "the game ended before the kill";
-  players_[2] = std::make_unique<Player>(dir_ / "p3", guest_args(code, 3, passes));
+  seat_3_killed_in_its_turn(code);
+  EXPECT_EQ(slurp(room_file(code)).find("end "), std::string::npos) << "the game ended before the kill";
+  players_[2] = std::make_unique<Player>(dir_ / "p3", guest_args(code, 3, passes()));
   expect_the_same_end(code);
   // Both runs of seat 3 told the seat they had (their output goes to the same file).
   const std::string said = slurp(dir_ / "p3" / "stdout.txt");
@@ -238,26 +248,11 @@ TEST_F(OnlineGame, APlayerKilledInItsTurnComesBack) {
 TEST_F(OnlineGame, AGonePlayersSeatIsHandedToTheComputer) {
   const std::string code = start_host();
   ASSERT_FALSE(code.empty());
-  const fs::path passes = script(dir_, "passes.txt", repeated("key space", 400));
-  std::vector<std::string> stalls = repeated("key space", 4);
-  stalls.push_back("wait 600000");
-  const std::vector<std::string> hand_over = {"--hand-over", "novice"};
-  start_guest(code, 2, passes, {}, hand_over);
-  start_guest(code, 3, script(dir_, "stalls.txt", stalls));
-  start_guest(code, 4, passes, {}, hand_over);
-  const fs::path rec = dir_ / "rooms" / (code + ".rec");
-  auto wait_for = [&](const std::string& what) {
-    const auto until = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < until && slurp(rec).find(what) == std::string::npos)
-      std::this_thread::sleep_for(20ms);
-    return slurp(rec).find(what) != std::string::npos;
-  };
-  ASSERT_TRUE(wait_for("turn 7\n"));
-  std::this_thread::sleep_for(300ms);
-  players_[2]->kill_now();
-  ASSERT_TRUE(wait_for(" handed 3 novice\n")) << slurp(rec);
+  seat_3_killed_in_its_turn(code, {"--hand-over", "novice"});
+  const fs::path rec = room_file(code);
+  ASSERT_TRUE(holds_soon(rec, " handed 3 novice\n")) << slurp(rec);
   EXPECT_EQ(slurp(rec).find("end "), std::string::npos) << "the game ended before the hand-over";
-  players_[2] = std::make_unique<Player>(dir_ / "p3", guest_args(code, 3, passes));
+  players_[2] = std::make_unique<Player>(dir_ / "p3", guest_args(code, 3, passes()));
   expect_the_same_end(code);
   const std::string file = slurp(rec);
   EXPECT_EQ(file.find(" handed "), file.rfind(" handed ")) << "handed over once";

@@ -81,6 +81,12 @@ class ServerTest : public ::testing::Test {
     }
     return ps;
   }
+  // A watcher of the room, once it is in; nullptr when it is not let in.
+  std::unique_ptr<WsClient> watch_room(const std::string& code) {
+    auto w = std::make_unique<WsClient>(port_);
+    if (!w->send(net::Watch{code}) || !w->next<net::Joined>()) return nullptr;
+    return w;
+  }
   std::string room_file(const std::string& code) {
     return slurp(dir_ / (code + ".rec"));
   }
@@ -133,9 +139,9 @@ TEST_F(ServerTest, ABatchIsCheckedThenRelayedToTheOthersAndKept) {
   std::string code;
   auto ps = room(3, code);
   ASSERT_EQ(ps.size(), 3u);
-  WsClient watcher(port_);
-  ASSERT_TRUE(watcher.send(net::Watch{code}));
-  ASSERT_TRUE(watcher.next<net::Joined>());
+  auto watching = watch_room(code);
+  ASSERT_TRUE(watching);
+  WsClient& watcher = *watching;
   const net::Batch first{1, 12, {"5 key a", "12 key enter"}};
   ASSERT_TRUE(ps[0].ws->send(first));
   for (WsClient* other : {ps[1].ws.get(), ps[2].ws.get(), &watcher}) {
@@ -272,9 +278,9 @@ TEST_F(ServerTest, AGoneSeatIsHandedToTheComputerWhereTheGameWaitsForIt) {
   std::string code;
   auto ps = room(3, code);
   ASSERT_EQ(ps.size(), 3u);
-  WsClient watcher(port_);
-  ASSERT_TRUE(watcher.send(net::Watch{code}));
-  ASSERT_TRUE(watcher.next<net::Joined>());
+  auto watching = watch_room(code);
+  ASSERT_TRUE(watching);
+  WsClient& watcher = *watching;
   auto step = [&](int seat, uint64_t upto, const std::string& what) {
     ASSERT_TRUE(ps[seat - 1].ws->send(net::Batch{seat, upto, {std::to_string(upto) + " " + what}}));
     auto b = watcher.next<net::Batch>();
