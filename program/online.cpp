@@ -328,11 +328,11 @@ void OnlineSource::tell_waiting(int seat) {
   for (const net::SeatInfo& s : place_.seats)
     if (s.seat == seat) state = s.state;
   // Asked again should the player come back and go once more.
-  if (state != "gone") handing_[seat - 1] = false;
+  if (state == "here") handing_[seat - 1] = false;
   if (may_hand_over(seat) && !launch_options().hand_over.empty()) hand_over(seat);
   const std::string waiting = "waiting (code " + place_.code + ")";
-  if (handing_[seat - 1])
-    backend().notice(name_of(seat) + " has gone;", waiting + "\nthe computer takes\nthe seat");
+  if (handing_[seat - 1] || state == "computer")  // asked, or taken where this game has not got yet
+    backend().notice(name_of(seat) + " has gone;", "the computer\ntakes the seat");
   else if (may_hand_over(seat))
     backend().notice(name_of(seat) + " has gone;", waiting + "\nC: computer plays\n" + name_of(seat));
   else if (state == "gone" || (link_ && !link_->is_open()))
@@ -395,7 +395,7 @@ void OnlineSource::feed(InputSink& sink) {
     const RecordedLine& l = known_[next_++];
     if (l.step == n && seat != 0) sink.take(l.event);
   }
-  drop_person(sink);
+  drop_person(sink, seat != place_.seat ? seat : 0);
 }
 
 void OnlineSource::recorded(const std::string& line) {

@@ -175,7 +175,7 @@ TEST(OnlineSource, PlaysTheSecondSeatOfARecordedGame) {
       {"waiting", 0, 40, "here", "Waiting for Ann"},
       {"waiting for one gone", 0, 40, "gone", "Ann has gone; waiting (code ABCDEF)\nC: computer plays\nAnn"},
       // C at every step asks the server once; the game goes on as it relays.
-      {"one gone, handed over with C", 0, 40, "gone", "Ann has gone; waiting (code ABCDEF)\nthe computer takes\nthe seat",
+      {"one gone, handed over with C", 0, 40, "gone", "Ann has gone; the computer\ntakes the seat",
        0, 'c', 1},
       {"caught up half-way", r.lines.size() / 2, 1, "here", ""},
       {"out of step, caught up again", 0, 1, "here", "", 6},
