@@ -297,6 +297,8 @@ REFUSED = [
     ('join=127.0.0.1:1&code=ABC', "bad code: 'ABC'"),
     ('code=ABCDEF', 'code needs join or server'),
     ('server=http://127.0.0.1:1/&code=ABCDEF', "bad server: 'http://127.0.0.1:1/'"),
+    ('join=127.0.0.1:1&hand-over=random', "bad hand-over: 'random'"),
+    ('hand-over=adept', 'hand-over needs join'),
 ]
 
 
