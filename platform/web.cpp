@@ -39,11 +39,29 @@ constexpr double FRAME_MS = 1000.0 / 60;
 constexpr double POLL_YIELD_MS = 50;
 // A notice the game keeps showing (who an online game waits for) stays this long after the last.
 constexpr double NOTICE_MS = 500;
+// A screen that has shown nothing new for this many frames, with the person at the page in
+// charge, rests: its idle steps sleep up to REST_MS, and a key, a click or a move of the mouse
+// ends the sleep at once. The game is the same (it takes input only at idle steps); only
+// waits counted in idle steps get longer, and none of the person's screens has one that shows
+// nothing for so long.
+constexpr int STILL_FRAMES = 30;
+constexpr double REST_MS = 500;
 
 // --- the page's side
 
 EM_JS(void, page_put_pixels, (const uint32_t* rgba, int x, int y, int w, int h), {
   if (Module.vondePut) Module.vondePut(HEAPU8, rgba, x, y, w, h);
+});
+// A sleep that the page's input handlers can end early (page_wake).
+EM_ASYNC_JS(void, page_rest, (double ms), {
+  await new Promise(wake => {
+    const timer = setTimeout(() => { Module.vondeWake = null; wake(); }, ms);
+    Module.vondeWake = () => { clearTimeout(timer); Module.vondeWake = null; wake(); };
+  });
+});
+// From inside a handler: the game wakes once the handler is done (a promise's turn).
+EM_JS(void, page_wake, (), {
+  if (Module.vondeWake) Module.vondeWake();
 });
 EM_JS(void, page_first_frame, (), {
   if (Module.vondeFirstFrame) Module.vondeFirstFrame();
@@ -147,6 +165,9 @@ class WebBackend : public Backend, public InputSource {
   void sleep_until(double t) {
     double ms = t - precise_ms();
     emscripten_sleep(ms > 0 ? unsigned(std::ceil(ms)) : 0);
+    yielded();
+  }
+  void yielded() {
     last_yield_ = precise_ms();
     page_turn_at = emscripten_get_now();
   }
@@ -154,6 +175,8 @@ class WebBackend : public Backend, public InputSource {
   void paced_wait(double ms);
   void listen();
   void frame_if_due();
+  bool show_frame();
+  bool rest();
   bool screen_scale(double& per_px);
 
   static EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void* self);
@@ -166,6 +189,7 @@ class WebBackend : public Backend, public InputSource {
   bool redraw_all_ = true;
   bool first_frame_ = true;
   double next_frame_ = 0;
+  int still_frames_ = 0;  // frames in a row that showed nothing new
   double last_yield_ = 0;
   unsigned playing_ = 0;     // the tone the page sounds
   unsigned wanted_hz_ = 0;   // the tone the game asks for
@@ -189,7 +213,10 @@ EM_BOOL WebBackend::on_key(int, const EmscriptenKeyboardEvent* e, void* self) {
   auto* b = static_cast<WebBackend*>(self);
   PageKeyOutcome o = page_key_down({e->key, e->code, e->altKey != 0, e->ctrlKey != 0,
                                     e->metaKey != 0, e->repeat != 0});
-  if (o.out.key >= 0) b->pending_.push_back({PendingInput::KEY, o.out.key, 0, 0, e->repeat != 0});
+  if (o.out.key >= 0) {
+    b->pending_.push_back({PendingInput::KEY, o.out.key, 0, 0, e->repeat != 0});
+    page_wake();
+  }
   // Inside the key's own handler: browsers grant full screen only there.
   if (o.out.action == WindowAction::toggle_fullscreen) page_toggle_fullscreen();
   return o.handled;
@@ -210,6 +237,7 @@ EM_BOOL WebBackend::on_mouse(int type, const EmscriptenMouseEvent* e, void* self
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (e->button == 0) b->pending_.push_back({PendingInput::PRESS, 0, 0, 0});
       if (e->button == 2) b->pending_.push_back({PendingInput::PRESS, 1, 0, 0});
+      page_wake();
       return true;
     case EMSCRIPTEN_EVENT_MOUSEMOVE: {
       double per_px;
@@ -229,6 +257,7 @@ EM_BOOL WebBackend::on_mouse(int type, const EmscriptenMouseEvent* e, void* self
         b->pending_.push_back(
             {PendingInput::MOVE_BY, 0, e->movementX * per_px, e->movementY * per_px});
       }
+      page_wake();
       return false;
     }
     default:
@@ -242,20 +271,44 @@ int WebBackend::open_graphics() {
   graphics_open_ = true;
   redraw_all_ = true;
   next_frame_ = precise_ms();
+  still_frames_ = 0;
   return grOk;
+}
+
+// Returns whether anything new was shown.
+bool WebBackend::show_frame() {
+  if (notice_.ends(int64_t(precise_ms() * 1000))) redraw_all_ = true;  // the screen comes back
+  const bool drawn = view_.update(redraw_all_, &notice_);
+  redraw_all_ = false;
+  still_frames_ = drawn ? 0 : std::min(still_frames_ + 1, STILL_FRAMES);
+  if (drawn && first_frame_) {
+    first_frame_ = false;
+    page_first_frame();
+  }
+  return drawn;
 }
 
 void WebBackend::frame_if_due() {
   double now = precise_ms();
   if (!graphics_open_ || now < next_frame_) return;
-  if (notice_.ends(int64_t(now * 1000))) redraw_all_ = true;  // the screen comes back under it
-  if (view_.update(redraw_all_, &notice_) && first_frame_) {
-    first_frame_ = false;
-    page_first_frame();
-  }
-  redraw_all_ = false;
+  show_frame();
   next_frame_ += FRAME_MS;
   if (next_frame_ <= now) next_frame_ = now + FRAME_MS;  // fell behind: start afresh
+}
+
+// A still screen waits for the person without waking every frame. Whatever the last step drew
+// is shown at once; a screen that drew nothing sleeps until input comes or REST_MS passes.
+bool WebBackend::rest() {
+  if (!graphics_open_ || still_frames_ < STILL_FRAMES || input_source() != this ||
+      !pending_.empty() || notice_.active())
+    return false;
+  const bool drawn = show_frame();
+  next_frame_ = precise_ms() + FRAME_MS;
+  if (drawn) return false;  // moving again: at the frames' pace
+  page_rest(REST_MS);
+  yielded();
+  next_frame_ = precise_ms() + FRAME_MS;
+  return true;
 }
 
 // A replay's pace: frames at the page's rate when shown, the steps themselves faster; unseen,
@@ -274,6 +327,7 @@ void WebBackend::idle() {
   if (!as_played()) return paced_wait(FRAME_MS);
   // Hurried, a step still lets the browser run now and then, as a polling loop does.
   if (hurry_) return poll();
+  if (rest()) return;
   // One step a frame, as in the window: a wake-up that comes early sleeps on. The frame is
   // shown on waking, so that a poll early in the step (the title's border asks for a key
   // between its rings) finds none due and never shows the step half drawn.

@@ -469,19 +469,48 @@ def check_saves(browser, base, native, data, tmp, failures):
 
 
 def check_cadence(tab, base, failures):
-    """Waiting for a key, the page takes one idle step a frame (60 a second), as the window does:
-    not more when the browser wakes it early, and not many fewer."""
+    """Waiting for a key, the page takes one idle step a frame (60 a second) where the screen
+    moves, as the window does: not more when the browser wakes it early, and not many fewer.
+    Where nothing has moved for a while ("Prepare yourself") it rests, and the mouse or a key
+    wakes it at once."""
     tab.open(f'{base}?seed=1')
     tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
-    time.sleep(0.5)
-    s0, t0 = tab.js('[Module._vonde_idle_steps(), performance.now()]')
-    time.sleep(3)
-    s1, t1 = tab.js('[Module._vonde_idle_steps(), performance.now()]')
-    rate = (s1 - s0) / (t1 - t0) * 1000
-    ok = 40 <= rate <= 61.5
-    print(f"{'ok  ' if ok else 'FAIL'} idle steps a second at the title: {rate:.1f}")
-    if not ok:
-        failures.append(f'cadence: {rate:.1f} idle steps a second, not 60')
+
+    def rate(seconds):
+        s0, t0 = tab.js('[Module._vonde_idle_steps(), performance.now()]')
+        time.sleep(seconds)
+        s1, t1 = tab.js('[Module._vonde_idle_steps(), performance.now()]')
+        return (s1 - s0) / (t1 - t0) * 1000
+    time.sleep(2.5)  # the glow has risen: the screen stays as it is
+    still = rate(2)
+    # Each move over the canvas, made in the page a second after the last, timed to the next step.
+    tab.js("""(async () => {
+      const c = document.getElementById('screen'), r = c.getBoundingClientRect(), took = [];
+      for (let i = 0; i < 5; ++i) {
+        await new Promise(w => setTimeout(w, 1000));
+        const s = Module._vonde_idle_steps(), t = performance.now();
+        c.dispatchEvent(new MouseEvent('mousemove',
+                                       {clientX: r.x + 100 + 20 * i, clientY: r.y + 100, bubbles: true}));
+        while (Module._vonde_idle_steps() === s) await new Promise(w => setTimeout(w, 1));
+        took.push(performance.now() - t);
+      }
+      window.vondeWakes = took.sort((a, b) => a - b);
+    })(), true""")
+    wakes = tab.wait_for('window.vondeWakes', timeout=20)
+    tab.key('x', 'KeyX', 'x')
+    time.sleep(1)
+    moving = rate(3)
+    problems = []
+    if not 40 <= moving <= 61.5:
+        problems.append(f'{moving:.1f} idle steps a second at the title, not 60')
+    if still > 10:
+        problems.append(f'{still:.1f} idle steps a second at "Prepare yourself", which is still')
+    if wakes[2] > 100:
+        problems.append(f'a move of the mouse took {wakes[2]:.0f} ms to reach a still screen')
+    print(f"{'FAIL' if problems else 'ok  '} idle steps a second: {moving:.1f} at the title, "
+          f"{still:.1f} where the screen is still, woken by the mouse within "
+          f"{wakes[0]:.0f} to {wakes[-1]:.0f} ms", *problems, sep='\n     ')
+    failures += [f'cadence: {p}' for p in problems]
     tab.close()
 
 
@@ -658,24 +687,29 @@ def figures(browser, tab_factory, base, site):
 
 
 def process_ticks(root_pid):
-    """CPU clock ticks (user + system) of a process and all its descendants, from /proc."""
-    children, ticks = {}, {}
+    """CPU clock ticks (user + system) of a process and all its descendants, from /proc, and of
+    those among them that are renderers (the tab's, and any spare one the browser keeps)."""
+    children, ticks, renderers = {}, {}, set()
     for d in os.listdir('/proc'):
         if not d.isdigit():
             continue
         try:
             with open(f'/proc/{d}/stat') as f:
                 rest = f.read().rsplit(')', 1)[1].split()
+            with open(f'/proc/{d}/cmdline', 'rb') as f:
+                if b'--type=renderer' in f.read():
+                    renderers.add(int(d))
         except OSError:
             continue
         children.setdefault(int(rest[1]), []).append(int(d))
         ticks[int(d)] = int(rest[11]) + int(rest[12])
-    total, todo = 0, [root_pid]
+    total, renderer, todo = 0, 0, [root_pid]
     while todo:
         pid = todo.pop()
         total += ticks.get(pid, 0)
+        renderer += ticks.get(pid, 0) if pid in renderers else 0
         todo += children.get(pid, [])
-    return total
+    return total, renderer
 
 
 def idle_cpu(browser, tab_factory, base, seconds=10):
@@ -708,12 +742,16 @@ def idle_cpu(browser, tab_factory, base, seconds=10):
 
         def busy():
             m = {x['name']: x['value'] for x in tab.call('Performance.getMetrics')['metrics']}
-            return m['TaskDuration'], m['Timestamp'], process_ticks(browser.proc.pid)
-        b0, t0, p0 = busy()
+            return (m['TaskDuration'], m['ScriptDuration'], *process_ticks(browser.proc.pid),
+                    m['Timestamp'])
+        b0 = busy()
         time.sleep(seconds)
-        b1, t1, p1 = busy()
-        print(f'figure: waiting on {where}: main thread {100 * (b1 - b0) / (t1 - t0):.2f}%'
-              f' of a core, all the browser\'s processes {100 * (p1 - p0) / hz / (t1 - t0):.2f}%')
+        b1 = busy()
+        main, script, procs, renderers = (100 * (y - x) / (b1[-1] - b0[-1]) for x, y in zip(b0[:-1], b1[:-1]))
+        procs, renderers = procs / hz, renderers / hz
+        print(f'figure: waiting on {where}: main thread {main:.2f}% of a core (scripts '
+              f'{script:.2f}%), the renderer processes {renderers:.1f}%, all the browser\'s '
+              f'processes {procs:.1f}%')
         tab.close()
 
 
