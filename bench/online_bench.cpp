@@ -437,7 +437,7 @@ void BM_OnlineRelay(benchmark::State& state) {
         return std::strstr(l, "closed") || std::strstr(l, "refused") || std::strstr(l, "not carried");
       });
       if (server.port == 0) return state.SkipWithError("vonde-server did not start");
-      empty = memory_of(server.pid);
+      empty = memory_of(server.pid());
       asio::io_context ioc;
       auto work = asio::make_work_guard(ioc);
       std::vector<std::thread> threads;
@@ -456,14 +456,14 @@ void BM_OnlineRelay(benchmark::State& state) {
       }
       const bool all_seated = wait_until([&] { return load.ready == rooms_wanted * SEATS || load.failed > 0; },
                                          std::chrono::seconds(60));
-      seated = memory_of(server.pid);
+      seated = memory_of(server.pid());
       const auto t0 = Clock::now();
       if (all_seated) {
         for (auto& room : rooms) room->send_next();
         wait_until([&] { return load.finished + load.failed >= rooms_wanted; }, PLAY_LIMIT);
       }
       seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-      played = memory_of(server.pid);
+      played = memory_of(server.pid());
       for (auto& room : rooms)
         for (auto& p : room->players) p->close();
       work.reset();

@@ -4,10 +4,7 @@
 // the fastest of each is kept and their ratio printed as `ratio` (subject / peer).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <time.h>
@@ -25,12 +22,11 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/picture_output.h"
+#include "platform/processes.h"
 #include "platform/system.h"
 #include "platform/window_frame.h"
 #include "screen/board_view.h"
 #include "screen/pictures.h"
-
-extern char** environ;
 
 namespace vonde {
 namespace {
@@ -298,22 +294,6 @@ void BM_PngShotAgainstRawWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PngShotAgainstRawWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Runs the program with these arguments, its output thrown away; its exit status.
-int run_program(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int status = -1;
-  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&files);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The scripted victory game, its shots and dumps included, against starting the program to
 // print its version.
 void BM_VictoryGameAgainstProgramStart(benchmark::State& state) {
@@ -323,8 +303,13 @@ void BM_VictoryGameAgainstProgramStart(benchmark::State& state) {
                                          "--quick", "--players", "2", "--board", "10", "--seed", "3",
                                          "--data-dir", VONDE_BENCH_DATA_DIR};
   int status = 0, started = 0;
-  against_peer(state, [&] { status = run_program(game); },
-               [&] { started = run_program({VONDE_BENCH_EXE, "--version"}); });
+  // Their output thrown away; bounded well beyond either's time.
+  const auto run = [](const std::vector<std::string>& args) {
+    ProgramSetup p;
+    p.args = args;
+    return run_program(p, std::chrono::minutes(2));
+  };
+  against_peer(state, [&] { status = run(game); }, [&] { started = run({VONDE_BENCH_EXE, "--version"}); });
   int shots = 0;
   for (const auto& e : std::filesystem::directory_iterator(out)) shots += e.path().extension() == ".png";
   state.counters["shots"] = shots;

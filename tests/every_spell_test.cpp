@@ -7,7 +7,6 @@
 // the spell did, and at every wait each creature must stand on a square that names it.
 // Set VONDE_SHOTS to a folder to keep the screenshots and dumps.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +34,7 @@
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/picture_output.h"
+#include "platform/processes.h"
 #include "platform/system.h"
 #include "play/shooting.h"
 #include "screen/pictures.h"
@@ -1366,12 +1366,12 @@ TEST(SpellBookScript, TheChoiceScreenAndTrueSightByTheProgramItself) {
                             : fs::temp_directory_path() /
                                   ("vonde_spells_book_" + std::to_string(::getpid()));
   fs::remove_all(out);
-  const std::string cmd = std::string(VONDE_EXE) + " --headless --script " VONDE_SOURCE_DIR
-                          "/tests/scripts/spells_book.txt --out " + out.string() +
-                          " --quick --seed 5 --data-dir " VONDE_TEST_DATA_DIR " > /dev/null 2>&1";
-  const int st = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 3) << "the script runs out while the wizard waits";
+  ProgramSetup run;
+  run.args = {VONDE_EXE, "--headless", "--script", VONDE_SOURCE_DIR "/tests/scripts/spells_book.txt", "--out",
+              out.string(), "--quick", "--seed", "5", "--data-dir", VONDE_TEST_DATA_DIR};
+  const int st = run_program(run, std::chrono::seconds(120));
+  ASSERT_GE(st, 0) << "ended by itself";
+  EXPECT_EQ(st, 3) << "the script runs out while the wizard waits";
   for (const char* n : {"book", "gaze", "gazed"}) EXPECT_TRUE(fs::exists(out / (std::string(n) + ".png"))) << n;
   std::ifstream f(out / "after.json");
   const json after = json::parse(f, nullptr, false);

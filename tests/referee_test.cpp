@@ -16,6 +16,7 @@
 #include "program/referee.h"
 #include "program/reset.h"
 #include "platform/headless.h"
+#include "platform/processes.h"
 #include "platform/recording.h"
 #include "platform/session.h"
 #include "platform/system.h"
@@ -191,13 +192,14 @@ TEST(Referee, TheProgramWritesOnlyItsAnswers) {
   h.options = {"--quick", "--players", "2", "--board", "10x10"};
   std::ofstream(dir + "/in") << header_text(h) << "batch 1 3 1\n2 key space\nbatch 2 4 0\n";
   // Standard output alone.
-  std::FILE* p = popen((std::string(VONDE_EXE) + " --referee --data-dir " VONDE_TEST_DATA_DIR " < " +
-                        dir + "/in 2>/dev/null").c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string output;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
-  EXPECT_EQ(pclose(p), 0);
+  ProgramSetup p;
+  p.args = {VONDE_EXE, "--referee", "--data-dir", VONDE_TEST_DATA_DIR};
+  p.in = Stream::file(dir + "/in");
+  p.out.kind = Stream::PIPE;
+  Child program(p);
+  ASSERT_TRUE(program.started());
+  const std::string output = program.read_output(std::chrono::seconds(60));
+  EXPECT_EQ(program.wait(std::chrono::seconds(10)), 0);
   std::istringstream said(output);
   std::vector<std::string> first_words;
   for (std::string l; std::getline(said, l);) first_words.push_back(l.substr(0, l.find(' ')));

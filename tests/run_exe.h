@@ -1,25 +1,26 @@
 // Runs the built program as a player would start it from a shell.
 #pragma once
 
-#include <sys/wait.h>
-
-#include <cstdio>
+#include <chrono>
 #include <string>
+
+#include "platform/processes.h"
 
 namespace vonde::test {
 
+// Longer than any whole game a test plays, shorter than ctest's limit for the test.
+constexpr std::chrono::seconds EXE_LIMIT{240};
+
 // Runs the program with `args` (shell words), adding what it wrote on either stream to
-// `output`; gives its exit status, or -1 when it did not end by itself. `env` ("NAME=value ")
-// goes in front of the command.
+// `output`; gives its exit status, or -1 when it did not end by itself (-2: not within
+// EXE_LIMIT). `env`: env(1)'s words for it ("NAME=value ", "-u NAME ").
 inline int run_exe(const std::string& args, std::string& output, const std::string& env = "") {
-  const std::string cmd = env + std::string(VONDE_EXE) + " " + args + " 2>&1";
-  std::FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-  const int st = pclose(p);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  ProgramSetup p;
+  // exec: a program past its time is the one killed, not a shell in front of it
+  p.args = {"/bin/sh", "-c", "exec env " + env + VONDE_EXE " " + args};
+  p.out = {Stream::PIPE, ""};
+  p.err = {Stream::WITH_OUTPUT, ""};
+  return run_program(p, EXE_LIMIT, &output);
 }
 
 // The same when what it wrote does not matter.

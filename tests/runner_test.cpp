@@ -515,7 +515,7 @@ TEST_F(Runner, OnlyAWindowedStartLoadsSdl) {
   for (const Case& c : cases) {
     std::string output;
     test::run_exe(c.args + " --seed 1 --quick --data-dir " VONDE_TEST_DATA_DIR " </dev/null", output,
-                  "env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs ");
+                  "-u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs ");
     SCOPED_TRACE(c.args);
     EXPECT_NE(output.find("libpng"), std::string::npos) << "the loader's own report is missing";
     EXPECT_EQ(output.find("libSDL2") != std::string::npos, c.sdl);

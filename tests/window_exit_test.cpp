@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/processes.h"
 #include "x_server.h"
 
 // Last: Xlib defines words such as None and Bool as macros.
@@ -28,8 +29,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-using test::spawn;
-using test::wait_for;
 using test::slurp;
 
 // What a sanitizer writes when it finds something.
@@ -43,13 +42,13 @@ class WindowExit : public ::testing::Test {
   std::unique_ptr<test::XServer> xvfb;
   std::string display;
   Display* x = nullptr;
-  pid_t game = -1;
+  Child game;
 
   void SetUp() override {
     dir = fs::temp_directory_path() / ("vonde_window_exit_" + std::to_string(getpid()));
     fs::create_directories(dir);
     xvfb = std::make_unique<test::XServer>(dir);
-    ASSERT_GT(xvfb->pid, 0) << "Xvfb is needed (Debian package xvfb)";
+    ASSERT_TRUE(xvfb->process.started()) << "Xvfb is needed (Debian package xvfb)";
     ASSERT_FALSE(xvfb->display.empty()) << slurp(dir / "xvfb.log");
     display = xvfb->display;
     x = XOpenDisplay(display.c_str());
@@ -57,7 +56,7 @@ class WindowExit : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (game > 0) wait_for(game, 0ms);
+    game.kill();
     if (x) XCloseDisplay(x);
     xvfb.reset();
     fs::remove_all(dir);
@@ -65,11 +64,13 @@ class WindowExit : public ::testing::Test {
 
   // Starts the game on the test's display and waits until its window is shown.
   Window start_game() {
-    game = spawn({VONDE_EXE, "--quick", "--seed", "1", "--data-dir", VONDE_TEST_DATA_DIR},
-                 {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + (dir / "data").string(),
-                  "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                  "LSAN_OPTIONS=suppressions=" VONDE_SOURCE_DIR "/tools/lsan-suppressions.txt"},
-                 dir / "game.err");
+    ProgramSetup p;
+    p.args = {VONDE_EXE, "--quick", "--seed", "1", "--data-dir", VONDE_TEST_DATA_DIR};
+    p.env = {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + (dir / "data").string(),
+             "XDG_CONFIG_HOME=" + (dir / "config").string(),
+             "LSAN_OPTIONS=suppressions=" VONDE_SOURCE_DIR "/tools/lsan-suppressions.txt"};
+    p.err = Stream::file((dir / "game.err").string());
+    game = Child(p);
     const auto end = Clock::now() + 30s;
     while (Clock::now() < end) {
       if (Window w = find_window(DefaultRootWindow(x))) return w;
@@ -121,16 +122,15 @@ TEST_F(WindowExit, CloseBoxOtherClientsAndSignalsEndTheGameCleanly) {
          XDestroyWindow(t.x, w);
          XFlush(t.x);
        }},
-      {"SIGTERM", [](WindowExit& t, Window) { kill(t.game, SIGTERM); }},
-      {"SIGINT", [](WindowExit& t, Window) { kill(t.game, SIGINT); }},
+      {"SIGTERM", [](WindowExit& t, Window) { t.game.signal(SIGTERM); }},
+      {"SIGINT", [](WindowExit& t, Window) { t.game.signal(SIGINT); }},
   };
   for (const Case& c : cases) {
     Window w = start_game();
     ASSERT_NE(w, 0u) << c.what << ": no window; " << game_err();
     std::this_thread::sleep_for(300ms);  // the game is waiting for the player now
     c.end(*this, w);
-    EXPECT_EQ(wait_for(game, 10s), 0) << c.what << ": " << game_err();
-    game = -1;
+    EXPECT_EQ(game.wait(10s), 0) << c.what << ": " << game_err();
     EXPECT_FALSE(sanitizer_report(game_err())) << c.what << ": " << game_err();
   }
 }
@@ -141,12 +141,9 @@ TEST_F(WindowExit, LostDisplayEndsTheGameAtOnceWithOneLine) {
   XCloseDisplay(x);
   x = nullptr;
   const auto t0 = Clock::now();
-  kill(xvfb->pid, SIGKILL);
-  wait_for(xvfb->pid, 5s);
-  xvfb->pid = -1;
-  const int status = wait_for(game, 10s);
+  xvfb->process.kill();
+  const int status = game.wait(10s);
   const auto took = Clock::now() - t0;
-  game = -1;
   EXPECT_EQ(status, 1) << game_err();
   EXPECT_LT(took, 2s);
   const std::string err = game_err();
@@ -157,11 +154,10 @@ TEST_F(WindowExit, LostDisplayEndsTheGameAtOnceWithOneLine) {
   ASSERT_TRUE(fs::exists(save));
   EXPECT_NE(slurp(save).find("turn 1\n"), std::string::npos) << slurp(save);
   std::ofstream(dir / "empty.txt").close();
-  const std::string resume = std::string(VONDE_EXE) + " --headless --resume " + save.string() +
-                             " --script " + (dir / "empty.txt").string() + " --out " +
-                             (dir / "out").string() + " --data-dir " VONDE_TEST_DATA_DIR " >/dev/null 2>&1";
-  const int st = std::system(resume.c_str());
-  EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 3) << "handed to the players, whose script is empty";
+  ProgramSetup resume;
+  resume.args = {VONDE_EXE, "--headless", "--resume", save.string(), "--script", (dir / "empty.txt").string(),
+                 "--out", (dir / "out").string(), "--data-dir", VONDE_TEST_DATA_DIR};
+  EXPECT_EQ(run_program(resume, 60s), 3) << "handed to the players, whose script is empty";
 }
 
 }  // namespace

@@ -6,15 +6,16 @@
 #include <signal.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/processes.h"
 #include "platform/recording.h"
 #include "run_exe.h"
 #include "test_support.h"
@@ -27,7 +28,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 bool have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+  ProgramSetup p;
+  p.args = {"/bin/sh", "-c", std::string("command -v ") + tool};
+  return run_program(p, 10s) == 0;
 }
 
 // The state as the game hashes it, from the pretty-printed final.json.
@@ -59,32 +62,35 @@ class WindowGames : public ::testing::Test {
     if (!dir.empty()) fs::remove_all(dir);
   }
 
-  int xdo(const std::string& args) const {
-    return std::system(("DISPLAY=" + x->display + " xdotool " + args + " >/dev/null 2>&1").c_str());
+  // xdotool with `words` (split at the spaces) on the test's display; what it printed goes to
+  // `said` when given.
+  int xdo(const std::string& words, std::string* said = nullptr) const {
+    ProgramSetup p;
+    p.args = {"xdotool"};
+    std::istringstream in(words);
+    for (std::string w; in >> w;) p.args.push_back(w);
+    p.env = {"DISPLAY=" + x->display};
+    if (said) p.out.kind = Stream::PIPE;
+    return run_program(p, 10s, said);
   }
   // The game's window, once it is shown.
   std::string window() const {
-    const std::string f = (dir / "wid").string();
     for (int i = 0; i < 500; ++i) {
-      if (std::system(("DISPLAY=" + x->display + " xdotool search --onlyvisible --name '^vonde$' > " + f +
-                       " 2>/dev/null")
-                          .c_str()) == 0) {
-        const std::string w = test::slurp(f);
-        if (!w.empty()) return w.substr(0, w.find('\n'));
-      }
+      std::string w;
+      if (xdo("search --onlyvisible --name ^vonde$", &w) == 0 && !w.empty()) return w.substr(0, w.find('\n'));
       std::this_thread::sleep_for(20ms);
     }
     return "";
   }
   // The program in the window, its saves in the test's folder.
-  pid_t start(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv{VONDE_EXE, "--data-dir", VONDE_TEST_DATA_DIR};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return test::spawn(argv,
-                       {"DISPLAY=" + x->display, "XDG_DATA_HOME=" + (dir / "data").string(),
-                        "SDL_AUDIODRIVER=dummy",
-                        "LSAN_OPTIONS=suppressions=" VONDE_SOURCE_DIR "/tools/lsan-suppressions.txt"},
-                       dir / "game.err");
+  Child start(const std::vector<std::string>& args) const {
+    ProgramSetup p;
+    p.args = {VONDE_EXE, "--data-dir", VONDE_TEST_DATA_DIR};
+    p.args.insert(p.args.end(), args.begin(), args.end());
+    p.env = {"DISPLAY=" + x->display, "XDG_DATA_HOME=" + (dir / "data").string(), "SDL_AUDIODRIVER=dummy",
+             "LSAN_OPTIONS=suppressions=" VONDE_SOURCE_DIR "/tools/lsan-suppressions.txt"};
+    p.err = Stream::file((dir / "game.err").string());
+    return Child(p);
   }
   std::string replayed(const std::string& args, int& status) const {
     std::string said;
@@ -105,10 +111,10 @@ TEST_F(WindowGames, SlowTwentyPlayedInTheWindowReplayHeadlessToTheSameEnd) {
     // One in four through the title and the set-up screen, the others straight in.
     std::vector<std::string> args{"--seed", std::to_string(100 + g), "--record", rec.string()};
     if (g % 4) args.insert(args.end(), {"--quick", "--players", std::to_string(2 + g % 3), "--board", "12"});
-    const pid_t game = start(args);
-    ASSERT_GT(game, 0);
+    Child game = start(args);
+    ASSERT_TRUE(game.started());
     const std::string w = window();
-    ASSERT_FALSE(w.empty()) << "no window (the X server " << (kill(x->pid, 0) == 0 ? "runs" : "has gone") << "): "
+    ASSERT_FALSE(w.empty()) << "no window (the X server " << (x->process.running() ? "runs" : "has gone") << "): "
                             << test::slurp(dir / "game.err") << test::slurp(dir / "xvfb.log");
     if (g % 4 == 0) {
       xdo("key --window " + w + " space");  // past "Prepare yourself..."
@@ -145,9 +151,9 @@ TEST_F(WindowGames, SlowTwentyPlayedInTheWindowReplayHeadlessToTheSameEnd) {
       if (i % 5 == 2) xdo("key --window " + w + " Escape");
       if (i % 5 == 3) xdo("key --window " + w + " space");
       if (i % 5 == 4) xdo("key --window " + w + " " + std::to_string(1 + hand() % 9));
-      status = test::wait_for(game, 250ms, false);
+      status = game.wait(250ms, false);
     }
-    if (status == -2) test::wait_for(game, 0ms);
+    if (status == -2) game.kill();
     ASSERT_EQ(status, 0) << test::slurp(dir / "game.err");
 
     Recording r;
@@ -166,10 +172,10 @@ TEST_F(WindowGames, SlowTwentyPlayedInTheWindowReplayHeadlessToTheSameEnd) {
 // Killed (SIGKILL) in the middle of a turn: the save holds the game to that turn's start, the
 // automatic recording stops where the game was, and --resume hands the game over there.
 TEST_F(WindowGames, AKillInTheMiddleOfATurnLeavesTheSaveOfThatTurnsStart) {
-  const pid_t game = start({"--quick", "--players", "2", "--board", "12", "--seed", "77"});
-  ASSERT_GT(game, 0);
+  Child game = start({"--quick", "--players", "2", "--board", "12", "--seed", "77"});
+  ASSERT_TRUE(game.started());
   const std::string w = window();
-  ASSERT_FALSE(w.empty()) << "no window (the X server " << (kill(x->pid, 0) == 0 ? "runs" : "has gone") << "): "
+  ASSERT_FALSE(w.empty()) << "no window (the X server " << (x->process.running() ? "runs" : "has gone") << "): "
                           << test::slurp(dir / "game.err") << test::slurp(dir / "xvfb.log");
   // Each creature passes and each pause goes on, for a few turns; then a step in a turn.
   for (int i = 0; i < 9; ++i) {
@@ -178,8 +184,8 @@ TEST_F(WindowGames, AKillInTheMiddleOfATurnLeavesTheSaveOfThatTurnsStart) {
   }
   xdo("key --window " + w + " 6");
   std::this_thread::sleep_for(300ms);
-  kill(game, SIGKILL);
-  ASSERT_EQ(test::wait_for(game, 5s), -1) << "killed";
+  game.signal(SIGKILL);
+  ASSERT_EQ(game.wait(5s), -1) << "killed";
 
   const fs::path save = dir / "data" / "vonde" / "save.rec";
   Recording saved, recorded;

@@ -6,7 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,16 +18,20 @@
 namespace vonde::test {
 namespace {
 
-// A game process with its own data home (where it keeps its seat), bounded by `timeout`.
-std::string command(const fs::path& dir, const std::string& who, const std::string& args) {
+using namespace std::chrono_literals;
+
+// A game process with its own data home (where it keeps its seat), its standard error in a log.
+ProgramSetup game(const fs::path& dir, const std::string& who, const std::vector<std::string>& args) {
   const fs::path home = dir / (who + "_home");
   fs::create_directories(home);
-  return "XDG_DATA_HOME=" + home.string() + " timeout 60 " VONDE_EXE " --headless --no-settings --data-dir " +
-         VONDE_TEST_DATA_DIR + " --script " + (dir / (who + ".script")).string() + " --out " +
-         (dir / who).string() + " " + args + " 2>" + (dir / (who + ".log")).string();
+  ProgramSetup p;
+  p.args = {VONDE_EXE, "--headless", "--no-settings", "--data-dir", VONDE_TEST_DATA_DIR,
+            "--script", (dir / (who + ".script")).string(), "--out", (dir / who).string()};
+  p.args.insert(p.args.end(), args.begin(), args.end());
+  p.env = {"XDG_DATA_HOME=" + home.string()};
+  p.err = Stream::file((dir / (who + ".log")).string());
+  return p;
 }
-
-int status_of(int st) { return WIFEXITED(st) ? WEXITSTATUS(st) : -1; }
 
 struct Game {
   std::string host;                 // the host's script after the title
@@ -68,32 +73,40 @@ TEST(Lobby, JoinersNamesReachEveryGameAndAnEmptySeatIsTheComputers) {
     const std::string url = "ws://127.0.0.1:" + std::to_string(server.port) + "/";
 
     write_file(dir / "host.script", "key x\nkey x\n" + c.game.host);
-    std::FILE* host = popen(command(dir, "host", "--server " + url + " --host --name Ann --seed 5 -noslide").c_str(), "r");
-    ASSERT_TRUE(host);
-    std::string code;
-    char line[256];
-    while (code.empty() && std::fgets(line, sizeof line, host)) {
-      std::cmatch m;
-      if (std::regex_search(line, m, std::regex("room ([A-Z]{6})"))) code = m[1];
-    }
+    // Each game is bounded by a minute from its start.
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    const auto left = [&until] {
+      return std::max(0ms, std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()));
+    };
+    ProgramSetup hosting = game(dir, "host", {"--server", url, "--host", "--name", "Ann", "--seed", "5", "-noslide"});
+    hosting.out.kind = Stream::PIPE;
+    Child host(hosting);
+    ASSERT_TRUE(host.started());
+    const std::regex room_line("room ([A-Z]{6})");
+    const std::string said = host.read_output(left(), [&](const std::string& s) { return std::regex_search(s, room_line); });
+    std::smatch m;
+    const std::string code = std::regex_search(said, m, room_line) ? m[1].str() : "";
     ASSERT_FALSE(code.empty()) << slurp(dir / "host.log");
-    std::vector<std::FILE*> guests;
+    std::vector<Child> guests;
     for (size_t g = 0; g < c.game.guests.size(); ++g) {
       const std::string who = "guest" + std::to_string(g + 1);
       write_file(dir / (who + ".script"), c.game.guests[g]);
-      const std::string wish = g == 0 && c.colour ? " --colour " + std::to_string(c.colour) : "";
-      guests.push_back(popen(command(dir, who, "--server " + url + " --join " + code + " --name " + c.game.names[g] + wish).c_str(), "r"));
-      ASSERT_TRUE(guests.back());
+      std::vector<std::string> args{"--server", url, "--join", code, "--name", c.game.names[g]};
+      if (g == 0 && c.colour) args.insert(args.end(), {"--colour", std::to_string(c.colour)});
+      guests.emplace_back(game(dir, who, args));
+      ASSERT_TRUE(guests.back().started());
     }
-    EXPECT_EQ(status_of(pclose(host)), 0) << slurp(dir / "host.log");
+    host.read_output(left());  // the rest of what it says, to its end
+    EXPECT_EQ(host.wait(left()), 0) << slurp(dir / "host.log");
     for (size_t g = 0; g < guests.size(); ++g)
-      EXPECT_EQ(status_of(pclose(guests[g])), 0) << slurp(dir / ("guest" + std::to_string(g + 1) + ".log"));
+      EXPECT_EQ(guests[g].wait(left()), 0) << slurp(dir / ("guest" + std::to_string(g + 1) + ".log"));
 
     // The room file is the server's own game: replayed, it ends where every machine did.
     const fs::path room = dir / "rooms" / (code + ".rec");
-    const std::string replay = "timeout 60 " VONDE_EXE " --headless --data-dir " VONDE_TEST_DATA_DIR " --replay " +
-                               room.string() + " --out " + (dir / "replayed").string() + " >/dev/null 2>&1";
-    EXPECT_EQ(status_of(std::system(replay.c_str())), 0);
+    ProgramSetup replay;
+    replay.args = {VONDE_EXE, "--headless", "--data-dir", VONDE_TEST_DATA_DIR, "--replay", room.string(),
+                   "--out", (dir / "replayed").string()};
+    EXPECT_EQ(run_program(replay, 60s), 0);
     const std::string state = slurp(dir / "host" / "final.json");
     ASSERT_FALSE(state.empty());
     for (const std::string& name : c.game.names) EXPECT_NE(state.find("\"" + name + "\""), std::string::npos) << name;

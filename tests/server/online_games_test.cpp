@@ -4,7 +4,6 @@
 // and the server killed and started again on its folder, change nothing of that.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,46 +25,22 @@ using namespace std::chrono_literals;
 // A headless player: the program with its own data home (its kept seat) unless given one, its
 // output in `out`.
 struct Player {
-  pid_t pid = -1;
+  Child process;
   fs::path out;
   Player(const fs::path& folder, const std::vector<std::string>& args, fs::path home = {}) : out(folder) {
     fs::create_directories(out);
     if (home.empty()) home = out / "home";
-    pid = fork();
-    if (pid == 0) {
-      setenv("XDG_DATA_HOME", home.c_str(), 1);
-      setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-      if (!freopen((out / "stdout.txt").c_str(), "a", stdout) || !freopen((out / "stderr.txt").c_str(), "a", stderr))
-        _exit(126);
-      std::vector<std::string> all{VONDE_EXE, "--headless", "--out", (out / "run").string(), "--data-dir",
-                                   VONDE_TEST_DATA_DIR};
-      all.insert(all.end(), args.begin(), args.end());
-      std::vector<char*> argv;
-      for (std::string& a : all) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(VONDE_EXE, argv.data());
-      _exit(127);
-    }
+    ProgramSetup p;
+    p.args = {VONDE_EXE, "--headless", "--out", (out / "run").string(), "--data-dir", VONDE_TEST_DATA_DIR};
+    p.args.insert(p.args.end(), args.begin(), args.end());
+    p.env = {"XDG_DATA_HOME=" + home.string(), "XDG_CONFIG_HOME=" + home.string()};
+    p.out = Stream::append((out / "stdout.txt").string());
+    p.err = Stream::append((out / "stderr.txt").string());
+    process = Child(p);
   }
-  // The exit status, or -1 when it did not end within `limit` (it is then killed).
-  int wait(std::chrono::seconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    int st = 0;
-    while (std::chrono::steady_clock::now() < until) {
-      if (waitpid(pid, &st, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    kill_now();
-    return -1;
-  }
-  void kill_now() {
-    if (pid > 0) ::kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-  ~Player() { kill_now(); }
+  // The exit status, or below 0 when it did not end within `limit` (it is then killed).
+  int wait(std::chrono::seconds limit) { return process.wait(limit); }
+  void kill_now() { process.kill(); }
   std::string final_state() const { return slurp(out / "run" / "final.json"); }
   std::string log() const { return slurp(out / "stderr.txt"); }
 };

@@ -3,37 +3,32 @@
 #pragma once
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <regex>
 #include <string>
 #include <thread>
 
+#include "platform/processes.h"
+
 namespace vonde::test {
 
 struct ServerProcess {
-  pid_t pid = -1;
+  Child process;
   int port = 0;
   // `shown` picks the lines of its log passed on to this process's standard error.
   // `at`: the port to take (0: any free one).
   ServerProcess(const std::string& exe, const std::string& dir, const std::string& referee,
                 std::function<bool(const char*)> shown = [](const char*) { return true; }, int at = 0) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 2);
-      close(out[0]);
-      const std::string port_text = std::to_string(at);
-      execl(exe.c_str(), exe.c_str(), "--port", port_text.c_str(), "--dir", dir.c_str(), "--game", referee.c_str(),
-            (char*)nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    FILE* f = fdopen(out[0], "r");
+    ProgramSetup p;
+    p.args = {exe, "--port", std::to_string(at), "--dir", dir, "--game", referee};
+    p.out.kind = Stream::INHERIT;
+    p.err.kind = Stream::PIPE;
+    process = Child(p);
+    if (!process.started()) return;
+    FILE* f = fdopen(process.take_output(), "r");
     char line[512];
     while (port == 0 && std::fgets(line, sizeof line, f)) {
       std::cmatch m;
@@ -47,9 +42,10 @@ struct ServerProcess {
       std::fclose(f);
     }).detach();
   }
+  int pid() const { return process.pid(); }
   void kill_now(int sig = SIGKILL) {
-    if (pid > 0) ::kill(pid, sig), waitpid(pid, nullptr, 0);
-    pid = -1;
+    process.signal(sig);
+    process.wait(std::chrono::seconds(30));
   }
   ~ServerProcess() { kill_now(SIGTERM); }
 };

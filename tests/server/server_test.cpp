@@ -446,9 +446,11 @@ TEST_F(ServerTest, OnlySlashIsServed) {
 
 TEST_F(ServerTest, WithACertificateEveryConnectionIsTls) {
   const std::string cert = (dir_ / "cert.pem").string(), key = (dir_ / "key.pem").string();
-  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                           "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " 2>/dev/null";
-  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl command";
+  ProgramSetup make;
+  make.args = {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+               "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert};
+  make.out.kind = Stream::INHERIT;
+  if (run_program(make, 60s) != 0) GTEST_SKIP() << "no openssl command";
   server_.reset();
   server::Options o;
   o.dir = (dir_ / "rooms").string();

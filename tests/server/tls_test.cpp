@@ -2,19 +2,15 @@
 // run by the openssl command: a room over TLS, and each wrong pairing refused with its reason
 // in one line on both sides.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <mutex>
 #include <thread>
 
 #include "net/message.h"
 #include "platform/net_link.h"
+#include "platform/processes.h"
 #include "server/server.h"
 #include "tests/test_support.h"
-
-extern char** environ;
 
 namespace vonde::test {
 namespace {
@@ -26,23 +22,11 @@ const std::string HEADER = "vonde recording 1\nversion " VONDE_VERSION "\nseed 7
 // A self-signed certificate and its key for `name` (an address or a host name).
 bool make_certificate(const fs::path& dir, const std::string& file, const std::string& name) {
   const bool ip = name.find_first_not_of("0123456789.") == std::string::npos;
-  std::vector<std::string> args = {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                   "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
-                                   "-keyout", (dir / (file + ".key")).string(),
-                                   "-out", (dir / (file + ".pem")).string(), "-subj", "/CN=" + name,
-                                   "-addext", std::string("subjectAltName=") + (ip ? "IP:" : "DNS:") + name};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, "openssl", &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  int status = 0;
-  return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  ProgramSetup make;
+  make.args = {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+               "-days", "2", "-keyout", (dir / (file + ".key")).string(), "-out", (dir / (file + ".pem")).string(),
+               "-subj", "/CN=" + name, "-addext", std::string("subjectAltName=") + (ip ? "IP:" : "DNS:") + name};
+  return run_program(make, 60s) == 0;
 }
 
 class TlsTest : public ::testing::Test {
