@@ -32,6 +32,7 @@ constexpr uint64_t RECONNECT_EVERY_MS = 1000;
 // Batches a second at most: 125 with events, 20 without, under the server's 200 messages.
 constexpr uint64_t BATCH_GAP_MS = 8, IDLE_BATCH_GAP_MS = 50;
 constexpr uint64_t BANNER_MS = 8000;
+constexpr uint64_t AUTO_HAND_OVER_MS = 5000;
 
 uint64_t wall_ms() {
   using namespace std::chrono;
@@ -329,7 +330,12 @@ void OnlineSource::tell_waiting(int seat) {
     if (s.seat == seat) state = s.state;
   // Asked again should the player come back and go once more.
   if (state == "here") handing_[seat - 1] = false;
-  if (may_hand_over(seat) && !launch_options().hand_over.empty()) hand_over(seat);
+  // --hand-over gives the others a moment to come back (a server started again, a link
+  // that drops for a second) before it asks for them.
+  uint64_t& since = gone_since_ms_[seat - 1];
+  since = state != "gone" ? 0 : since ? since : wall_ms();
+  if (may_hand_over(seat) && !launch_options().hand_over.empty() && wall_ms() - since >= AUTO_HAND_OVER_MS)
+    hand_over(seat);
   const std::string waiting = "waiting (code " + place_.code + ")";
   if (handing_[seat - 1] || state == "computer")  // asked, or taken where this game has not got yet
     backend().notice(name_of(seat) + " has gone;", "the computer\ntakes the seat");

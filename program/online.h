@@ -94,6 +94,7 @@ class OnlineSource : public InputSource {
   bool taking_ = false;
   uint64_t last_try_ms_ = 0;
   std::array<bool, net::MAX_SEATS> handing_{};  // seats this machine asked the computer to play
+  std::array<uint64_t, net::MAX_SEATS> gone_since_ms_{};  // when each seat was first seen gone
   std::array<std::string, net::MAX_SEATS> told_;  // the names the host's set-up screen was given
   bool lobby_was_open_ = false;
   bool lobby_paced_ = false;

@@ -218,8 +218,8 @@ TEST_F(OnlineGame, APlayerKilledInItsTurnComesBack) {
 }
 
 // Seat 3 is killed in the middle of its turn and stays away: the machines of seats 2 and 4
-// (--hand-over) give its seat to the computer once the game waits for it, and the game plays
-// to its end on every machine. Started again, seat 3's player watches it there.
+// (--hand-over) give its seat to the computer once the game has waited for it a while, and the
+// game plays to its end on every machine. Started again, seat 3's player watches it there.
 TEST_F(OnlineGame, AGonePlayersSeatIsHandedToTheComputer) {
   const std::string code = start_host();
   ASSERT_FALSE(code.empty());
