@@ -8,8 +8,9 @@ final state must equal the native host's and the one of the room file replayed n
 line, the referee's hash, checked by the replay), byte for byte. In the second game the page's
 connection drops in the middle, and later the page is reloaded while it waits for the host: it
 comes back to its seat with the secret its tab kept (a newcomer would be refused, the room being
-full) and the game ends as the first one did. And a page whose address names nobody ends with
-the link's reason.
+full) and the game ends as the first one did. In a third game the host goes in its turn and the
+page (`hand-over` in its address) gives its seat to the computer, which plays it on. And a page
+whose address names nobody ends with the link's reason.
 
   online_test.py --site build/web --native build/test/vonde --server build/test/vonde-server
 
@@ -221,6 +222,55 @@ def play(browser, base, a, tmp, name, embedded=False):
     return problems
 
 
+def handed_over(browser, base, a, tmp):
+    """The host goes in its turn (its script ends there); the page, with `hand-over` in its
+    address, gives the host's seat to the computer, which plays it, and ends the game with Q in
+    its own turn: the page's final state is the room file's replayed."""
+    name = "the host gone, the page hands its seat to the computer"
+    problems = []
+    work = os.path.join(tmp, 'handed_over')
+    rooms = os.path.join(work, 'rooms')
+    os.makedirs(rooms)
+    server = host = tab = None
+    try:
+        server = Process([a.server, '--dir', rooms, '--port', '0', '--game', a.native])
+        url = 'ws://127.0.0.1:{}/'.format(server.wait_for_line(r'listening on 127\.0\.0\.1:(\d+)').group(1))
+        with open(os.path.join(work, 'host.txt'), 'w') as f:
+            f.write('type 3nn\n' * 2 + 'wait 600000\n')
+        host = Process([a.native, '--headless', '--script', os.path.join(work, 'host.txt'), '--out',
+                        os.path.join(work, 'host'), '--data-dir', a.data, '--server', url, '--host',
+                        '--name', 'Ann', *GAME], env=dict(os.environ, XDG_DATA_HOME=os.path.join(work, 'home')))
+        code = host.wait_for_line(r'room ([A-Z]{6})').group(1)
+        rec = os.path.join(rooms, code + '.rec')
+        tab = Tab(browser)
+        give_script(tab, 'type 7nn\n' * 3 + 'key Q\n' * 6 + ENDING)
+        tab.call('Page.navigate', {'url': f'{base}?server={url}&code={code}&name=Bob&hand-over=novice&scale=1'})
+        state, status, said = tab.ended()
+        w_dump = tab.js("document.getElementById('dump').textContent").encode()
+        if state != 'ended' or status != '0':
+            problems.append(f'the page ended {state} with status {status}: {said.strip()}')
+        if count(rec, ' handed 1 novice') != 1:
+            problems.append(f'the room file does not hand seat 1 over once (see {rec})')
+        r_status, r_dump = replay(a.native, a.data, rec, os.path.join(work, 'replayed'))
+        if r_status != 0:
+            problems.append(f'the room file replays with status {r_status}')
+        if w_dump != r_dump:
+            with open(os.path.join(work, 'browser.json'), 'wb') as f:
+                f.write(w_dump)
+            problems.append(f'the page ends otherwise than the room file replayed (see {work})')
+    except (TimeoutError, RuntimeError, OSError, subprocess.SubprocessError) as e:
+        heard = [f'{who}: {p.said()}' for who, p in (('host', host), ('server', server)) if p]
+        problems.append(f'{e} ({"; ".join(heard)})')
+    finally:
+        if tab:
+            tab.close()
+        for p in (host, server):
+            if p:
+                p.stop()
+    print(f"{'FAIL' if problems else 'ok  '} {name}", *problems, sep='\n     ')
+    return problems
+
+
 def no_server(browser, base):
     """An address with nobody there: the page ends with the link's own reason."""
     tab = Tab(browser)
@@ -257,7 +307,8 @@ def main():
         try:
             base = f'http://127.0.0.1:{site.server_address[1]}/'
             problems = no_server(browser, base) + [
-                p for name, embedded in GAMES for p in play(browser, base, a, tmp, name, embedded)]
+                p for name, embedded in GAMES for p in play(browser, base, a, tmp, name, embedded)
+            ] + handed_over(browser, base, a, tmp)
         finally:
             browser.close()
             site.shutdown()
