@@ -31,6 +31,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'tools'))
 from serve_web import serve  # noqa: E402
+from native import native_replay, native_run  # noqa: E402
 
 SCRIPTS = os.path.join(HERE, '..', 'scripts')
 PAGE_TIMEOUT_S = 90
@@ -243,19 +244,18 @@ class Tab:
 
 # --- the cases
 
-def native_run(native, data, script_text, args, out):
+def native_scripted(native, data, script_text, args, out):
     os.makedirs(out, exist_ok=True)
     path = os.path.join(out, 'script.txt')
     with open(path, 'w') as f:
         f.write(script_text)
-    st = subprocess.run([native, '--headless', '--script', path, '--out', out, '--data-dir', data,
-                         *args], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                        timeout=120)
-    with open(os.path.join(out, 'final.json'), 'rb') as f:
-        dump = f.read()
+    status, dump, _ = native_run(native, data, ['--script', path, *args], out)
+    return status, dump, native_shot(out)
+
+
+def native_shot(out):
     with open(os.path.join(out, 'final.png'), 'rb') as f:
-        shot = read_png(f.read())
-    return st.returncode, dump, shot
+        return read_png(f.read())
 
 
 def script(name):
@@ -306,7 +306,7 @@ def check_scripted(browser, base, native, data, tmp, failures):
     for name, text, query, args, status in SCRIPTED:
         tab = Tab(browser)  # a fresh one: the script given to a page stays with its tab
         out = os.path.join(tmp, name.replace(' ', '_').replace(',', ''))
-        n_status, n_dump, n_shot = native_run(native, data, text, args, out)
+        n_status, n_dump, n_shot = native_scripted(native, data, text, args, out)
         tab.open(f'{base}?{query}&scale=1', text)
         state, w_status, said = tab.ended()
         problems = []
@@ -342,7 +342,7 @@ def check_refused(tab, base, failures):
 def check_dropped(browser, base, native, data, tmp, failures):
     """A script dropped on the page plays as the one given to it does."""
     name, text, query, args, _ = SCRIPTED[1]
-    _, n_dump, _ = native_run(native, data, text, args, os.path.join(tmp, 'dropped'))
+    _, n_dump, _ = native_scripted(native, data, text, args, os.path.join(tmp, 'dropped'))
     tab = Tab(browser)
     tab.drop_on_page(f'{base}?{query}', 'script.txt', text)
     state, status, said = tab.ended()
@@ -358,21 +358,14 @@ def check_dropped(browser, base, native, data, tmp, failures):
 SAVE = '/home/web_user/.local/share/vonde/save.rec'
 
 
-def native_replay(native, data, mode, rec_text, out):
-    """The native headless program given a recording: --replay FILE, or --resume FILE with a
-    script that ends at once (the state where the players take over)."""
+def given_replay(native, data, mode, rec_text, out):
+    """The native headless program given a recording's text (see native_replay)."""
     os.makedirs(out, exist_ok=True)
     rec = os.path.join(out, 'given.rec')
     with open(rec, 'w') as f:
         f.write(rec_text)
-    args = ['--replay', rec] if mode == 'replay' else ['--resume', rec, '--script', os.devnull]
-    st = subprocess.run([native, '--headless', *args, '--out', out, '--data-dir', data],
-                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
-    with open(os.path.join(out, 'final.json'), 'rb') as f:
-        dump = f.read()
-    with open(os.path.join(out, 'final.png'), 'rb') as f:
-        shot = read_png(f.read())
-    return st.returncode, dump, shot, st.stderr.decode(errors='replace')
+    status, dump, said = native_replay(native, data, rec, out, mode)
+    return status, dump, native_shot(out), said
 
 
 def page_state(tab):
@@ -414,7 +407,7 @@ def check_saves(browser, base, native, data, tmp, failures):
     tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
     kept = tab.js(f"Module.FS.readFile('{SAVE}', {{encoding: 'utf8'}})")
     note(kept == saved, 'the save did not outlive its tab')
-    n_status, n_dump, n_shot, said = native_replay(native, data, 'resume', saved,
+    n_status, n_dump, n_shot, said = given_replay(native, data, 'resume', saved,
                                                    os.path.join(tmp, 'resumed'))
     note(n_status == 3, f'the native resume ended with {n_status}: {said.strip()}')
     keys(tab, x, ('r', 'KeyR', 'r'))
@@ -447,7 +440,7 @@ def check_saves(browser, base, native, data, tmp, failures):
     if note(got, 'no recording was downloaded'):
         with open(os.path.join(downloads, got[0])) as f:
             rec = f.read()
-        r_status, r_dump, r_shot, said = native_replay(native, data, 'replay', rec,
+        r_status, r_dump, r_shot, said = given_replay(native, data, 'replay', rec,
                                                        os.path.join(tmp, 'replayed'))
         note(r_status == 0 and r_dump == end_dump,
              f'the download replays natively with {r_status} to '

@@ -34,6 +34,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'tools'))
 from browser_test import Browser, Tab  # noqa: E402
+from native import native_replay, read  # noqa: E402
 from serve_web import serve  # noqa: E402
 
 GAME_TIMEOUT_S = 120
@@ -83,22 +84,6 @@ class Process:
 
     def said(self):
         return ' | '.join(self.lines[-5:])
-
-
-def read(path):
-    """The file's bytes, or None when it was not written."""
-    try:
-        with open(path, 'rb') as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
-
-
-def replay(native, data, rec, out):
-    os.makedirs(out, exist_ok=True)
-    st = subprocess.run([native, '--headless', '--replay', rec, '--out', out, '--data-dir', data],
-                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=GAME_TIMEOUT_S)
-    return st.returncode, read(os.path.join(out, 'final.json'))
 
 
 def count(rec, line_end):
@@ -197,8 +182,8 @@ def play(browser, base, a, tmp, name, embedded=False):
         if host.proc.returncode != 0:
             problems.append(f'the host ended with {host.proc.returncode}: {host.said()}')
         h_dump = read(os.path.join(host_out, 'final.json'))
-        r_status, r_dump = replay(a.native, a.data, rec,
-                                  os.path.join(work, 'replayed'))
+        r_status, r_dump, _ = native_replay(a.native, a.data, rec, os.path.join(work, 'replayed'),
+                                            timeout=GAME_TIMEOUT_S)
         if r_status != 0:
             problems.append(f'the room file replays with status {r_status}')
         if w_dump != h_dump:
@@ -251,7 +236,8 @@ def handed_over(browser, base, a, tmp):
             problems.append(f'the page ended {state} with status {status}: {said.strip()}')
         if count(rec, ' handed 1 novice') != 1:
             problems.append(f'the room file does not hand seat 1 over once (see {rec})')
-        r_status, r_dump = replay(a.native, a.data, rec, os.path.join(work, 'replayed'))
+        r_status, r_dump, _ = native_replay(a.native, a.data, rec, os.path.join(work, 'replayed'),
+                                            timeout=GAME_TIMEOUT_S)
         if r_status != 0:
             problems.append(f'the room file replays with status {r_status}')
         if w_dump != r_dump:
