@@ -2,11 +2,13 @@
 // the seat listened to plays until it takes "key enter", which hands the turn to the next seat
 // (a new round when it comes back to seat 1); "key c" or a "handed" line hands it to a computer
 // that plays one event by itself; "key q" ends the game. Every event must lie in (last upto, upto].
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,7 +78,9 @@ int main() {
       say("line " + e);
       for (char c : e) hash = (hash ^ uint8_t(c)) * 1099511628211ull;
       if (what == "key enter") pass_turn(step);
-      if (what == "key c" || what.rfind("handed ", 0) == 0) listen = 0;
+      if (what == "key c") listen = 0;
+      // A hand-over takes its time, so that a player coming back meanwhile finds it under way.
+      if (what.rfind("handed ", 0) == 0) listen = 0, std::this_thread::sleep_for(std::chrono::milliseconds(500));
       if (what == "key q") {
         say("line " + std::to_string(step) + " end exit 0 " + hex(hash));
         say("over 0 " + hex(hash));

@@ -273,7 +273,8 @@ TEST_F(ServerTest, APlayerWhoLeavesComesBackToTheSameSeatCaughtUp) {
 
 // In play, a player present may give the seat of one who has gone to the computer: the server
 // takes it as that seat's batch of one line where the game next waits for the seat, and relays
-// it to everyone. A player back before then keeps the seat; one back after it watches.
+// it to everyone. A player back before then keeps the seat; one back while it is taken, or
+// after, watches.
 TEST_F(ServerTest, AGoneSeatIsHandedToTheComputerWhereTheGameWaitsForIt) {
   std::string code;
   auto ps = room(3, code);
@@ -291,10 +292,22 @@ TEST_F(ServerTest, AGoneSeatIsHandedToTheComputerWhereTheGameWaitsForIt) {
     auto r = c.next<net::Refused>();
     return r ? r->why : std::string("(nothing)");
   };
-  step(1, 10, "key enter");  // in play: seat 2's turn
+  // What `c` sent before is with the room once its ping is answered (the room takes messages in
+  // the order they come).
+  auto settled = [](WsClient& c) { return c.send(net::Ping{}) && c.next<net::Pong>(); };
   const std::string cyd = ps[2].secret;
-  ps[2].ws->drop();
-  ASSERT_EQ(watcher.next<net::Seats>()->seats[2].state, "gone");
+  auto cyd_goes = [&] {
+    ps[2].ws->drop();
+    auto s = watcher.next<net::Seats>();
+    return s && s->seats[2].state == "gone";
+  };
+  auto cyd_back = [&] {
+    auto c = std::make_unique<WsClient>(port_);
+    auto j = c->send(net::Rejoin{code, 3, cyd}) ? c->next<net::Joined>() : std::nullopt;
+    return std::make_pair(std::move(c), j ? j->seat : -1);
+  };
+  step(1, 10, "key enter");  // in play: seat 2's turn
+  ASSERT_TRUE(cyd_goes());
   const struct {
     WsClient* from;
     int seat;
@@ -317,22 +330,27 @@ TEST_F(ServerTest, AGoneSeatIsHandedToTheComputerWhereTheGameWaitsForIt) {
 
   // Asked in seat 2's turn, it waits for seat 3's; its player comes back first and keeps it.
   ASSERT_TRUE(ps[1].ws->send(net::SeatTo{3, "novice"}));
-  ps[2].ws = std::make_unique<WsClient>(port_);
-  ASSERT_TRUE(ps[2].ws->send(net::Rejoin{code, 3, cyd}));
-  EXPECT_EQ(ps[2].ws->next<net::Joined>()->seat, 3);
+  ASSERT_TRUE(settled(*ps[1].ws));
+  int seat = 0;
+  std::tie(ps[2].ws, seat) = cyd_back();
+  EXPECT_EQ(seat, 3);
   step(2, 20, "key enter");
   EXPECT_FALSE(watcher.next<net::Batch>(300ms)) << "a hand-over came for a seat held again";
   step(3, 30, "key enter");
-  ps[2].ws->drop();
+  ASSERT_TRUE(cyd_goes());
 
   // Gone again and asked for once more (twice): the line comes at seat 3's next turn, once.
+  // Back while the game takes it: watching.
   ASSERT_TRUE(ps[0].ws->send(net::SeatTo{3, "master"}));
   ASSERT_TRUE(ps[1].ws->send(net::SeatTo{3, "novice"}));
+  ASSERT_TRUE(settled(*ps[0].ws) && settled(*ps[1].ws));
   step(1, 40, "key enter");
   ASSERT_TRUE(ps[1].ws->send(net::Batch{2, 50, {"50 key enter"}}));
   auto b = watcher.next<net::Batch>();
   ASSERT_TRUE(b);
   EXPECT_EQ(b->upto, 50u);
+  auto [meanwhile, seat_meanwhile] = cyd_back();
+  EXPECT_EQ(seat_meanwhile, 0);
   const std::string handed = net::encode(net::Batch{3, 51, {"51 handed 3 master"}});
   b = watcher.next<net::Batch>();
   ASSERT_TRUE(b);
@@ -352,7 +370,7 @@ TEST_F(ServerTest, AGoneSeatIsHandedToTheComputerWhereTheGameWaitsForIt) {
   EXPECT_EQ(refused(*ps[0].ws), "the computer plays that seat");
   // The computer played its turn; seat 1's comes.
   step(1, 60, "key enter");
-  // Cyd back: watching, with no seat and no secret.
+  // Cyd back once more: watching, with no seat and no secret.
   WsClient back(port_);
   ASSERT_TRUE(back.send(net::Rejoin{code, 3, cyd}));
   auto j = back.next<net::Joined>();
@@ -369,6 +387,9 @@ TEST_F(ServerTest, AGoneSeatIsHandedToTheComputerWhereTheGameWaitsForIt) {
   EXPECT_NE(log().find("room " + code + " seat 3: the hand-over is dropped, its player is back"), std::string::npos)
       << log();
   EXPECT_NE(log().find("room " + code + " seat 3 handed to the computer: Cyd"), std::string::npos) << log();
+  EXPECT_LT(log().find("room " + code + " seat 3 is the computer's: Cyd watches"),
+            log().find("room " + code + " seat 3 handed to the computer: Cyd"))
+      << "back while the game took the line: " << log();
 }
 
 TEST_F(ServerTest, AMachineWhoseHashDiffersIsTold) {
