@@ -64,11 +64,6 @@ constexpr auto PLAY_LIMIT = std::chrono::seconds(600);
 
 const char GAME[] = VONDE_BENCH_SOURCE_DIR "/tests/golden/replays/four_casting_most_spells.rec";
 
-std::string without_newline(std::string s) {
-  if (!s.empty() && s.back() == '\n') s.pop_back();
-  return s;
-}
-
 // The recorded game as the room plays it: each batch, the round hashes due with it, and the
 // room file it must leave.
 struct Play {

@@ -261,8 +261,14 @@ std::string recording_text(const Recording& r) {
   return s;
 }
 
-bool parse_line(const std::string& text, RecordedLine& out, std::string& why) {
-  const std::vector<std::string> w = words_of(text);
+std::string without_newline(std::string line) {
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+namespace {
+
+bool parse_words(const std::vector<std::string>& w, RecordedLine& out, std::string& why) {
   out = RecordedLine{};
   if (w.size() < 2 || !parse_whole(w[0], out.step)) {
     why = "a line starts with its idle step";
@@ -270,6 +276,12 @@ bool parse_line(const std::string& text, RecordedLine& out, std::string& why) {
   }
   why = parse_body(w, out);
   return why.empty();
+}
+
+}  // namespace
+
+bool parse_line(const std::string& text, RecordedLine& out, std::string& why) {
+  return parse_words(words_of(text), out, why);
 }
 
 bool parse_recording(std::istream& in, const std::string& file, Recording& out,
@@ -324,7 +336,7 @@ bool parse_recording(std::istream& in, const std::string& file, Recording& out,
     if (out.complete()) return fail("a line after the end");
     RecordedLine l;
     std::string what;
-    if (!parse_line(raw, l, what)) return fail(what);
+    if (!parse_words(w, l, what)) return fail(what);
     l.line = line;
     if (l.step < last_step) return fail("idle step " + w[0] + " comes after step " + std::to_string(last_step));
     last_step = l.step;

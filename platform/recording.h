@@ -64,6 +64,8 @@ struct Recording {
 
 std::string header_text(const RecordingHeader& h);
 std::string line_text(const RecordedLine& l);
+// A line as the server's messages carry it: without its newline.
+std::string without_newline(std::string line);
 std::string recording_text(const Recording& r);
 
 // Reads a recording. On a damaged line returns false with "FILE:LINE: what is wrong" in

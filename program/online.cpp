@@ -44,11 +44,6 @@ uint64_t wall_ms() {
   program_exit(1);
 }
 
-std::string without_newline(std::string s) {
-  if (!s.empty() && s.back() == '\n') s.pop_back();
-  return s;
-}
-
 // Waits for the first message of one of the types `wanted` accepts; a refusal or a closed link
 // ends the program with its reason.
 template <typename Wanted>

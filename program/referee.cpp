@@ -75,9 +75,7 @@ class Referee : public InputSource {
     RecordedLine l;
     std::string why;
     if (!parse_line(text, l, why)) return;
-    std::string t = text;
-    if (!t.empty() && t.back() == '\n') t.pop_back();
-    std::vector<std::string> lines{"line " + t};
+    std::vector<std::string> lines{"line " + without_newline(text)};
     if (l.kind == RecordedLine::TURN) lines.push_back("turn " + std::to_string(l.number));
     if (l.kind == RecordedLine::ROUND)
       lines.push_back("round " + std::to_string(l.number) + " " + hash_text(l.hash));
