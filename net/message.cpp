@@ -53,6 +53,10 @@ class Fields {
     if (v < lo || v > hi) return fail(key), 0;
     return v;
   }
+  template <class Check>
+  std::string text_or_none(const char* key, Check ok) {
+    return j_.contains(key) ? text(key, ok) : std::string();
+  }
   // An added field a peer of an older build leaves out: 0 then.
   int64_t number_or_none(const char* key, int64_t lo, int64_t hi) { return j_.contains(key) ? number(key, lo, hi) : 0; }
   uint64_t step_or_none(const char* key) { return j_.contains(key) ? step(key) : 0; }
@@ -110,7 +114,7 @@ Message read_fields(const std::string& type, Fields& f, bool& known) {
   }
   if (type == "join") {
     Join m;
-    m.code = f.text("code", valid_code);
+    m.code = f.text_or_none("code", valid_code);  // none: the server's one room open
     m.name = f.text("name", valid_name);
     m.colour = int(f.number_or_none("colour", MIN_COLOUR, MAX_COLOUR));
     return m;
@@ -182,7 +186,8 @@ struct Writer {
   json& j;
   void operator()(const Create& m) { j["name"] = m.name, j["header"] = m.header; }
   void operator()(const Join& m) {
-    j["code"] = m.code, j["name"] = m.name;
+    j["name"] = m.name;
+    if (!m.code.empty()) j["code"] = m.code;
     if (m.colour) j["colour"] = m.colour;
   }
   void operator()(const Rejoin& m) { j["code"] = m.code, j["seat"] = m.seat, j["secret"] = m.secret; }

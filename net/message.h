@@ -28,7 +28,7 @@ struct Create {
   std::string name, header;
 };
 struct Join {
-  std::string code, name;
+  std::string code, name;  // code "" (left out): the one room the server has open
   int colour = 0;  // the colour wished, 32..125; 0: none (left out)
 };
 struct Rejoin {

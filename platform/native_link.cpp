@@ -294,6 +294,7 @@ bool kept_seat(const std::string& room, KeptSeat& out) {
   KeptSeat s;
   if (!(in >> s.seat >> s.secret) || s.seat < 1 || s.seat > net::MAX_SEATS || !net::valid_secret(s.secret))
     return false;
+  if (!(in >> s.code) || !net::valid_code(s.code)) s.code.clear();
   out = s;
   return true;
 }
@@ -303,7 +304,7 @@ void keep_seat(const std::string& room, const KeptSeat& s) {
   if (file.empty()) return;
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return;
-  const std::string text = std::to_string(s.seat) + " " + s.secret + "\n";
+  const std::string text = std::to_string(s.seat) + " " + s.secret + (s.code.empty() ? "" : " " + s.code) + "\n";
   const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
   ::close(fd);
   if (!written) ::unlink(file.c_str());

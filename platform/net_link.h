@@ -23,10 +23,12 @@ std::unique_ptr<NetLink> open_link(const std::string& url, std::string& error);
 
 // The seat this machine holds in a room, kept so that a dropped or restarted player comes back
 // to it. `room` names one room of one server and the player's name there
-// ("HOST:PORT/CODE/NAME", or the server's URL + "CODE/NAME").
+// ("HOST:PORT/CODE/NAME", or the server's URL + "CODE/NAME"; without a code, the seat of a
+// join that gave none, its room in `code`).
 struct KeptSeat {
   int seat = 0;
   std::string secret;
+  std::string code;  // "" when not kept
 };
 bool kept_seat(const std::string& room, KeptSeat& out);  // false when none is kept
 void keep_seat(const std::string& room, const KeptSeat& seat);

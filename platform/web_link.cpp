@@ -122,17 +122,18 @@ class WebLink : public NetLink {
   const int id_;
 };
 
-EM_JS(void, page_keep_seat, (const char* room, int seat, const char* secret), {
+EM_JS(void, page_keep_seat, (const char* room, int seat, const char* secret, const char* code), {
   try {
     sessionStorage.setItem('vonde-seat ' + UTF8ToString(room),
-                           JSON.stringify({seat: seat, secret: UTF8ToString(secret)}));
+                           JSON.stringify({seat: seat, secret: UTF8ToString(secret), code: UTF8ToString(code)}));
   } catch (e) {}  // storage refused: a reload then joins as a newcomer
 });
-EM_JS(int, page_kept_seat, (const char* room, char* secret, int size), {
+EM_JS(int, page_kept_seat, (const char* room, char* secret, int size, char* code, int code_size), {
   try {
     const v = JSON.parse(sessionStorage.getItem('vonde-seat ' + UTF8ToString(room)));
     if (!v || !Number.isInteger(v.seat) || typeof v.secret !== 'string') return 0;
     stringToUTF8(v.secret, secret, size);
+    stringToUTF8(typeof v.code === 'string' ? v.code : '', code, code_size);
     return v.seat;
   } catch (e) {
     return 0;
@@ -157,14 +158,14 @@ std::unique_ptr<NetLink> open_link(const std::string& url, std::string& error) {
 
 // In the tab's own storage: a reload comes back to the seat, another tab is another player.
 void keep_seat(const std::string& room, const KeptSeat& seat) {
-  page_keep_seat(room.c_str(), seat.seat, seat.secret.c_str());
+  page_keep_seat(room.c_str(), seat.seat, seat.secret.c_str(), seat.code.c_str());
 }
 
 bool kept_seat(const std::string& room, KeptSeat& out) {
-  char secret[net::SECRET_HEX + 1] = {};
-  const int seat = page_kept_seat(room.c_str(), secret, int(sizeof secret));
+  char secret[net::SECRET_HEX + 1] = {}, code[net::CODE_LETTERS + 1] = {};
+  const int seat = page_kept_seat(room.c_str(), secret, int(sizeof secret), code, int(sizeof code));
   if (seat < 1 || seat > net::MAX_SEATS || !net::valid_secret(secret)) return false;
-  out = {seat, secret};
+  out = {seat, secret, net::valid_code(code) ? code : ""};
   return true;
 }
 

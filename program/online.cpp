@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -44,10 +45,10 @@ uint64_t wall_ms() {
   program_exit(1);
 }
 
-// Waits for the first message of one of the types `wanted` accepts; a refusal or a closed link
-// ends the program with its reason.
+// Waits for the first message of the type `Wanted`; a refusal or a closed link gives nothing,
+// with its reason in `why`.
 template <typename Wanted>
-Wanted await(NetLink& link, const char* what) {
+std::optional<Wanted> reply(NetLink& link, const char* what, std::string& why) {
   const uint64_t until = wall_ms() + 15000;
   for (;;) {
     std::string text;
@@ -55,13 +56,36 @@ Wanted await(NetLink& link, const char* what) {
       net::Decoded d = net::decode(text, net::MAX_SERVER_MESSAGE_BYTES);
       if (d.fault != net::Fault::NONE) fail(std::string("the server sent a message this program cannot read (") +
                                             net::fault_text(d.fault) + ")");
-      if (auto* r = std::get_if<net::Refused>(&d.message)) fail("the server refused: " + shown_text(r->why, 200));
+      if (auto* r = std::get_if<net::Refused>(&d.message)) {
+        why = "the server refused: " + shown_text(r->why, 200);
+        return std::nullopt;
+      }
       if (auto* w = std::get_if<Wanted>(&d.message)) return std::move(*w);
     }
-    if (!link.is_open()) fail(std::string("no ") + what + " from the server: " + shown_text(link.why_closed(), 200));
+    if (!link.is_open()) {
+      why = std::string("no ") + what + " from the server: " + shown_text(link.why_closed(), 200);
+      return std::nullopt;
+    }
     if (wall_ms() > until) fail(std::string("no ") + what + " from the server within 15 s");
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+// As reply(), a refusal or a closed link ending the program with its reason.
+template <typename Wanted>
+Wanted await(NetLink& link, const char* what) {
+  std::string why;
+  std::optional<Wanted> w = reply<Wanted>(link, what, why);
+  if (!w) fail(why);
+  return std::move(*w);
+}
+
+net::Rejoin rejoin_message(const OnlinePlace& place) {
+  net::Rejoin r;
+  r.code = place.code;
+  r.seat = place.seat;
+  r.secret = place.secret;
+  return r;
 }
 
 }  // namespace
@@ -144,11 +168,7 @@ void OnlineSource::handle(const net::Message& m) {
     // Told and caught up: the game starts again from the server's recording, at full speed.
     std::fprintf(stderr, "vonde: this game went out of step with the server's at round %d: catching up from "
                  "the server's recording\n", d->round);
-    net::Rejoin r;
-    r.code = place_.code;
-    r.seat = place_.seat;
-    r.secret = place_.secret;
-    link_->send(net::encode(r));
+    link_->send(net::encode(rejoin_message(place_)));
     net::Joined j = await<net::Joined>(*link_, "recording");
     place_.seats = j.seats;
     throw CatchUp{std::move(j.lines), j.upto};
@@ -173,15 +193,10 @@ void OnlineSource::reconnect() {
   std::string error;
   std::unique_ptr<NetLink> again = open_link(place_.url, error);
   if (!again) return;
-  if (place_.seat == 0) {
+  if (place_.seat == 0)
     again->send(net::encode(net::Watch{place_.code}));
-  } else {
-    net::Rejoin r;
-    r.code = place_.code;
-    r.seat = place_.seat;
-    r.secret = place_.secret;
-    again->send(net::encode(r));
-  }
+  else
+    again->send(net::encode(rejoin_message(place_)));
   link_ = std::move(again);
 }
 
@@ -414,9 +429,42 @@ void OnlineSource::finish() {
 }
 
 // A seat is kept for one player of one room: two players of a room on one machine (a host and
-// a guest trying it out) each come back to their own.
+// a guest trying it out) each come back to their own. A join without a code keeps it by server
+// and name, so that the same command comes back to it.
 static std::string seat_key(const OnlinePlace& place, const std::string& name) {
   return place.url + place.code + "/" + name;
+}
+
+// A guest's seat in its room: the one kept (a player back after a drop) or a new one.
+static net::Joined take_seat(std::unique_ptr<NetLink>& link, OnlinePlace& place, const std::string& name,
+                             int colour, int& was) {
+  KeptSeat kept;
+  if (kept_seat(seat_key(place, name), kept) && (!place.code.empty() || net::valid_code(kept.code))) {
+    was = kept.seat;
+    OnlinePlace back = place;
+    back.code = place.code.empty() ? kept.code : place.code;
+    back.seat = kept.seat;
+    back.secret = kept.secret;
+    link->send(net::encode(rejoin_message(back)));
+    std::string why;
+    std::optional<net::Joined> j = reply<net::Joined>(*link, "seat", why);
+    if (!j && !place.code.empty()) fail(why);
+    // Without a code, a seat kept from an earlier game at this address counts only while its
+    // host is there; else this player is a newcomer to the room open now.
+    if (j && (!place.code.empty() || (!j->seats.empty() && j->seats[0].state == "here"))) return std::move(*j);
+    was = 0;
+    if (!link->is_open()) {
+      std::string error;
+      link = open_link(place.url, error);
+      if (!link) fail(error);
+    }
+  }
+  net::Join j;
+  j.code = place.code;
+  j.name = name;
+  j.colour = colour;
+  link->send(net::encode(j));
+  return await<net::Joined>(*link, "seat");
 }
 
 [[noreturn]] void play_online(const LaunchOptions& cmd, bool window) {
@@ -481,38 +529,26 @@ static std::string seat_key(const OnlinePlace& place, const std::string& name) {
     place.seat = r.seat;
     place.secret = r.secret;
     place.seats = {{1, name, "here", cmd.online_colour}};
-    keep_seat(seat_key(place, name), {place.seat, place.secret});
-    std::printf("vonde: room %s: others join with  %s %s\n", place.code.c_str(), join_as.c_str(),
-                place.code.c_str());
+    keep_seat(seat_key(place, name), {place.seat, place.secret, place.code});
+    // The host's own server has this room alone open: its guests need no code.
+    std::printf("vonde: room %s: others join with  %s%s\n", place.code.c_str(), join_as.c_str(),
+                cmd.server.empty() ? "" : (" " + place.code).c_str());
     std::fflush(stdout);
   } else {
     place.code = cmd.join_code;
-    if (place.code.empty()) fail("--join needs the room's code too (six letters: the host shows it)");
-    KeptSeat kept;
-    if (!place.code.empty() && kept_seat(seat_key(place, name), kept)) {
-      net::Rejoin r;
-      r.code = place.code;
-      r.seat = kept.seat;
-      r.secret = kept.secret;
-      link->send(net::encode(r));
-    } else {
-      net::Join j;
-      j.code = place.code;
-      j.name = name;
-      j.colour = cmd.online_colour;
-      link->send(net::encode(j));
-    }
-    net::Joined j = await<net::Joined>(*link, "seat");
+    const std::string key = seat_key(place, name);
+    int kept = 0;  // the seat this player had, if any
+    net::Joined j = take_seat(link, place, name, cmd.online_colour, kept);
     place.code = j.code;
     place.seat = j.seat;
     if (j.seat)
       std::printf("vonde: seat %d of room %s\n", j.seat, j.code.c_str());
     else  // the others gave the seat to the computer while its player was away
-      std::printf("vonde: the computer plays seat %d of room %s now: watching\n", kept.seat, j.code.c_str());
+      std::printf("vonde: the computer plays seat %d of room %s now: watching\n", kept, j.code.c_str());
     std::fflush(stdout);
     place.secret = j.secret;
     place.seats = j.seats;
-    if (j.seat) keep_seat(seat_key(place, name), {place.seat, place.secret});
+    if (j.seat) keep_seat(key, {place.seat, place.secret, place.code});
     Recording r;
     std::istringstream in(j.header + (j.header.find("\nevents") == std::string::npos ? "events\n" : ""));
     if (!parse_recording(in, "the room's header", r, error)) fail(error);

@@ -327,9 +327,15 @@ void Room::to_all(const std::string& text, const Peer* except) {
   for (const PeerRef& w : watchers_) give(w);
 }
 
+void Room::update_open() {
+  open_ = !over_ && seats_[0].state == "here" &&
+          std::any_of(seats_.begin(), seats_.end(), [](const Seat& s) { return s.state == "free"; });
+}
+
 // The seats' names and the digests of their secrets: rewritten whole, then moved in place, so
 // that a kill leaves the old file or the new one.
 void Room::write_seats() {
+  update_open();
   const std::string tmp = path(".seats.new");
   FILE* f = std::fopen(tmp.c_str(), "w");
   if (!f) return say("cannot write " + tmp + ": " + std::strerror(errno));
@@ -467,6 +473,7 @@ void Room::referee_line(const std::string& line) {
     begun_ = true;
   } else if (what == "over") {
     over_ = true;
+    update_open();
     say("ended: " + line.substr(std::min<size_t>(5, line.size())));
     for (; !queue_.empty() && !asked_; queue_.pop_front())
       if (auto q = queue_.front().from.lock()) q->send(shared(net::Refused{"the game is over"}));
@@ -557,6 +564,14 @@ std::vector<std::shared_ptr<Room>> Rooms::all() {
   std::lock_guard<std::mutex> l(mutex_);
   std::vector<std::shared_ptr<Room>> v;
   for (auto& [code, r] : rooms_) v.push_back(r);
+  return v;
+}
+
+std::vector<std::shared_ptr<Room>> Rooms::open() {
+  std::lock_guard<std::mutex> l(mutex_);
+  std::vector<std::shared_ptr<Room>> v;
+  for (auto& [code, r] : rooms_)
+    if (r->open()) v.push_back(r);
   return v;
 }
 

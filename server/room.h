@@ -44,6 +44,9 @@ class Room : public std::enable_shared_from_this<Room> {
   ~Room();
   const std::string& code() const { return setup_.code; }
   bool over() const { return over_; }  // before it is shared, or on its strand
+  // From any thread: its host is here, a seat is free and the game goes on (a join without a
+  // code may come in).
+  bool open() const { return open_; }
   Strand& strand() { return strand_; }
 
   // Before the room is shared: a new room, or one read back from its files.
@@ -86,6 +89,7 @@ class Room : public std::enable_shared_from_this<Room> {
   void accepted(uint64_t upto, int listen);
   void append(const std::vector<std::string>& lines, const Pending* p);
   void write_seats();
+  void update_open();
   void send_seats();
   void send_joined(const std::shared_ptr<Peer>& p, int seat, const std::string& secret);
   void to_all(const std::string& text, const Peer* except);
@@ -112,6 +116,7 @@ class Room : public std::enable_shared_from_this<Room> {
   std::array<std::string, net::MAX_SEATS> handing_;
   uint64_t last_upto_ = 0;
   bool any_batch_ = false, begun_ = false, over_ = false, broken_ = false;
+  std::atomic<bool> open_{false};
   std::string cannot_start_;  // what the referee said of the header it refused
   std::map<int, std::string> round_hashes_;
   std::vector<std::pair<PeerRef, net::Hash>> early_hashes_;  // sent before the referee got there
@@ -126,6 +131,7 @@ class Rooms {
   bool add(const std::shared_ptr<Room>& r);  // false when the code is taken
   void remove(const std::string& code);
   std::vector<std::shared_ptr<Room>> all();
+  std::vector<std::shared_ptr<Room>> open();  // those a join without a code may go to
   size_t size();
 
  private:

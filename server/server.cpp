@@ -226,7 +226,7 @@ class Session : public Peer, public std::enable_shared_from_this<Session<Stream>
     if (!r) queue(std::make_shared<const std::string>(net::encode(net::Refused{"no such room"})));
     return r;
   }
-  void refuse(const char* why) { queue(std::make_shared<const std::string>(net::encode(net::Refused{why}))); }
+  void refuse(const std::string& why) { queue(std::make_shared<const std::string>(net::encode(net::Refused{why}))); }
 
   void on(net::Create& m) {
     if (created_) return refuse("one room a connection");
@@ -246,7 +246,16 @@ class Session : public Peer, public std::enable_shared_from_this<Session<Stream>
     to_room(room, [name = m.name](Room& r, const std::shared_ptr<Peer>& p) { r.host(p, name); });
   }
   void on(net::Join& m) {
-    if (auto r = find(m.code))
+    std::shared_ptr<Room> r;
+    if (!m.code.empty()) {
+      r = find(m.code);
+    } else if (auto open = server_.rooms.open(); open.size() == 1) {
+      r = open.front();  // as in the host's own server: no code is needed
+    } else {
+      refuse(open.empty() ? "give the room's code: no room here takes a player without one"
+                          : "give the room's code: " + std::to_string(open.size()) + " rooms here take players");
+    }
+    if (r)
       to_room(r, [name = m.name, colour = m.colour](Room& r, const std::shared_ptr<Peer>& p) { r.join(p, name, colour); });
   }
   void on(net::Rejoin& m) {

@@ -16,6 +16,7 @@ TEST(NetMessage, EveryTypeReadsBackAsWritten) {
       Create{"Ann", "vonde recording 1\nversion 0.1.0\nseed 7\noptions\nargs\n"},
       Join{"ABCDEF", "Bob"},
       Join{"ABCDEF", "Cy", 125},  // with the colour wished
+      Join{"", "Di"},             // no code: the server's one open room
       Rejoin{"ZZZZZZ", 4, SECRET},
       Watch{"QWERTY"},
       Batch{2, 18446744073709551615ull, {"61 move 320 241.5", "61 press left"}},
@@ -74,6 +75,7 @@ TEST(NetMessage, EveryFaultIsTold) {
       {R"({"v":1,"t":"create","name":"Ann","header":""})", Fault::BAD_FIELD, "header"},
       {R"({"v":1,"t":"join","code":"abcdef","name":"Bob"})", Fault::BAD_FIELD, "code"},
       {R"({"v":1,"t":"join","code":"ABCDE","name":"Bob"})", Fault::BAD_FIELD, "code"},
+      {R"({"v":1,"t":"join","code":"","name":"Bob"})", Fault::BAD_FIELD, "code"},
       {R"({"v":1,"t":"watch","code":"ABCDEFG"})", Fault::BAD_FIELD, "code"},
       {R"({"v":1,"t":"rejoin","code":"ABCDEF","seat":0,"secret":")" + s + "\"}", Fault::BAD_FIELD, "seat"},
       {R"({"v":1,"t":"rejoin","code":"ABCDEF","seat":5,"secret":")" + s + "\"}", Fault::BAD_FIELD, "seat"},

@@ -104,10 +104,10 @@ class OnlineGame : public ::testing::Test {
   }
   std::vector<std::string> guest_args(const std::string& code, int n, const fs::path& s,
                                       const std::vector<std::string>& extra = {}) {
-    const std::vector<std::string> where = join_.empty() ? std::vector<std::string>{"--server", url(), "--join", code}
-                                                         : std::vector<std::string>{"--join", join_, code};
-    std::vector<std::string> args = {"--name", "P" + std::to_string(n), "--script", s.string()};
-    args.insert(args.begin(), where.begin(), where.end());
+    std::vector<std::string> args = join_.empty() ? std::vector<std::string>{"--server", url(), "--join"}
+                                                  : std::vector<std::string>{"--join", join_};
+    if (!code.empty()) args.push_back(code);
+    args.insert(args.end(), {"--name", "P" + std::to_string(n), "--script", s.string()});
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
@@ -175,7 +175,9 @@ TEST_F(OnlineGame, FourPlayersPlayToTheEnd) {
   expect_the_same_end(code);
 }
 
-// `vonde --host` with its own server inside: a duel joined with --join HOST:PORT CODE.
+// `vonde --host` with its own server inside: a duel joined with --join HOST:PORT and no code,
+// the host's server having its one room open. The guest, killed in its turn, comes back with
+// the same command.
 TEST_F(OnlineGame, AHostWithItsOwnServerPlaysToTheEnd) {
   int port = 0;
   {
@@ -187,9 +189,28 @@ TEST_F(OnlineGame, AHostWithItsOwnServerPlaysToTheEnd) {
   join_ = "127.0.0.1:" + std::to_string(port);
   const std::string code = start_host({"--host", join_}, "2");
   ASSERT_FALSE(code.empty());
-  EXPECT_NE(slurp(dir_ / "p1" / "stdout.txt").find("vonde --join " + join_ + " " + code), std::string::npos);
-  start_guest(code, 2, script(dir_, "passes.txt", repeated("key space", 400)));
-  expect_the_same_end(code, dir_ / "p1" / "home" / "vonde" / "rooms");
+  EXPECT_NE(slurp(dir_ / "p1" / "stdout.txt").find("vonde --join " + join_ + "\n"), std::string::npos);
+  std::vector<std::string> stalls = repeated("key space", 4);
+  stalls.push_back("wait 600000");
+  start_guest("", 2, script(dir_, "stalls.txt", stalls));
+  const fs::path rooms = dir_ / "p1" / "home" / "vonde" / "rooms";
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < until && slurp(rooms / (code + ".rec")).find("turn 4\n") == std::string::npos)
+    std::this_thread::sleep_for(20ms);
+  std::this_thread::sleep_for(300ms);
+  players_[1]->kill_now();
+  players_[1] = std::make_unique<Player>(dir_ / "p2", guest_args("", 2, script(dir_, "passes.txt", repeated("key space", 400))));
+  expect_the_same_end(code, rooms);
+  const std::string said = slurp(dir_ / "p2" / "stdout.txt");
+  EXPECT_NE(said.find("seat 2 of room " + code), said.rfind("seat 2 of room " + code)) << said;
+}
+
+// Without a code, a server that has no one room open says so to the player, in one line.
+TEST_F(OnlineGame, AJoinWithoutACodeWhereItIsNeededIsToldWhy) {
+  join_ = "127.0.0.1:" + std::to_string(server_->port);
+  Player p(dir_ / "p2", guest_args("", 2, script(dir_, "passes.txt", {"key space"})));
+  EXPECT_EQ(p.wait(30s), 1);
+  EXPECT_EQ(p.log(), "vonde: the server refused: give the room's code: no room here takes a player without one\n");
 }
 
 // A host and a guest trying the game on one machine share its data home: each keeps a seat of

@@ -135,6 +135,43 @@ TEST_F(ServerTest, SeatsAreGivenInTurnAndEachSecretIsItsOwn) {
   EXPECT_NE(log().find("room " + code + " seat 4 joined by Dee"), std::string::npos) << log();
 }
 
+TEST_F(ServerTest, AJoinWithoutACodeGoesToTheOneRoomOpen) {
+  auto codeless = [this](const char* name) {
+    auto c = std::make_unique<WsClient>(port_);
+    EXPECT_TRUE(c->send(net::Join{"", name}));
+    return c;
+  };
+  auto refused = [](WsClient& c) {
+    auto r = c.next<net::Refused>();
+    return r ? r->why : std::string("(nothing)");
+  };
+  auto first = codeless("Eve");
+  EXPECT_EQ(refused(*first), "give the room's code: no room here takes a player without one");
+  std::string a, b;
+  auto ann = room(1, a);
+  auto bob = codeless("Bob");
+  auto j = bob->next<net::Joined>();
+  ASSERT_TRUE(j);
+  EXPECT_EQ(j->code, a);
+  EXPECT_EQ(j->seat, 2);
+  auto other = room(1, b);
+  auto cyd = codeless("Cyd");
+  EXPECT_EQ(refused(*cyd), "give the room's code: 2 rooms here take players");
+  // A room whose host has gone takes nobody without its code.
+  other.clear();
+  for (int i = 0; i < 200 && log().find("room " + b + " seat 1 left") == std::string::npos; ++i)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(cyd->send(net::Join{"", "Cyd"}));
+  EXPECT_EQ(cyd->next<net::Joined>()->seat, 3);
+  auto dee = codeless("Dee");
+  EXPECT_EQ(dee->next<net::Joined>()->seat, 4);
+  // Nor does a full one.
+  auto eve = codeless("Eve");
+  EXPECT_EQ(refused(*eve), "give the room's code: no room here takes a player without one");
+  ASSERT_TRUE(eve->send(net::Ping{}));
+  EXPECT_TRUE(eve->next<net::Pong>());
+}
+
 TEST_F(ServerTest, ABatchIsCheckedThenRelayedToTheOthersAndKept) {
   std::string code;
   auto ps = room(3, code);
