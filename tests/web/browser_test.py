@@ -299,6 +299,10 @@ REFUSED = [
     ('server=http://127.0.0.1:1/&code=ABCDEF', "bad server: 'http://127.0.0.1:1/'"),
     ('join=127.0.0.1:1&hand-over=random', "bad hand-over: 'random'"),
     ('hand-over=adept', 'hand-over needs join'),
+    # The colour wish, checked by the game as --colour is.
+    ('join=127.0.0.1:1&colour=31', "--colour needs a colour 32..125 (the set-up screen's columns), not '31'"),
+    ('join=127.0.0.1:1&colour=-40', "bad colour: '-40'"),
+    ('colour=40', '--colour goes with --host or --join'),
 ]
 
 

@@ -3,8 +3,8 @@
 
 A native headless host fed by a script and the page as the guest, fed by a script of its own, play
 a duel to its end: once through a vonde-server on 127.0.0.1 (the page's address names it with
-`server`), once on the host's own server (`vonde --host`, the address has `join`). The page's
-final state must equal the native host's and the one of the room file replayed natively (its end
+`server`), once on the host's own server (`vonde --host`, the address has `join` and no code).
+The page's final state must equal the native host's and the one of the room file replayed natively (its end
 line, the referee's hash, checked by the replay), byte for byte. In the second game the page's
 connection drops in the middle, and later the page is reloaded while it waits for the host: it
 comes back to its seat with the secret its tab kept (a newcomer would be refused, the room being
@@ -150,7 +150,9 @@ def play(browser, base, a, tmp, name, embedded=False):
 
         tab = Tab(browser)
         given = give_script(tab, script('7nn'))
-        tab.call('Page.navigate', {'url': f'{base}?{words}&code={code}&name=Bob&scale=1'})
+        # The host's own server needs no code: its one room is open.
+        where = words if embedded else f'{words}&code={code}'
+        tab.call('Page.navigate', {'url': f'{base}?{where}&name=Bob&colour=40&scale=1'})
         if embedded:
             until(lambda: count(rec, ' key 7') >= 4, 'the guest never struck 4 times')
             tab.js('for (const k in Module.vondeLinks) '
