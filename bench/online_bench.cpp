@@ -31,10 +31,12 @@
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -410,8 +412,24 @@ bool wait_until(Pred done, Clock::duration limit) {
   return true;
 }
 
+// The programs measured: the build's own, or with range(1) 1 another pair named by
+// VONDE_BENCH_PEER_SERVER and VONDE_BENCH_PEER_GAME (an older build, side by side in one run).
+struct Programs {
+  std::string server, game;
+};
+
+std::optional<Programs> programs(int which) {
+  if (which == 0) return Programs{VONDE_BENCH_SERVER, VONDE_BENCH_REFEREE};
+  const char* server = std::getenv("VONDE_BENCH_PEER_SERVER");
+  const char* game = std::getenv("VONDE_BENCH_PEER_GAME");
+  if (!server || !game) return std::nullopt;
+  return Programs{server, game};
+}
+
 void BM_OnlineRelay(benchmark::State& state) {
   const int rooms_wanted = int(state.range(0));
+  const std::optional<Programs> run = programs(int(state.range(1)));
+  if (!run) return state.SkipWithError("no peer programs: VONDE_BENCH_PEER_SERVER, VONDE_BENCH_PEER_GAME");
   const Play& play = the_play();
   rlimit lim{};
   getrlimit(RLIMIT_NOFILE, &lim);
@@ -428,7 +446,7 @@ void BM_OnlineRelay(benchmark::State& state) {
     int wrong_files = 0;
     {
       // The server's own words on what went wrong, if anything did.
-      test::ServerProcess server(VONDE_BENCH_SERVER, dir.string(), VONDE_BENCH_EXE, [](const char* l) {
+      test::ServerProcess server(run->server, dir.string(), run->game, [](const char* l) {
         return std::strstr(l, "closed") || std::strstr(l, "refused") || std::strstr(l, "not carried");
       });
       if (server.port == 0) return state.SkipWithError("vonde-server did not start");
@@ -445,12 +463,15 @@ void BM_OnlineRelay(benchmark::State& state) {
       // Every room made and filled first; then all play at once.
       for (auto& room : rooms) {
         room->players[0]->start(server.port, net::Create{"Ann", play.header});
-        if (!wait_until([&] { return room->made || load.failed > 0; }, std::chrono::seconds(10))) break;
+        // A room that failed here leaves the rest unmade: the run is lost, not played half-seated.
+        if (!wait_until([&] { return room->made || load.failed > 0; }, std::chrono::seconds(10)) || load.failed > 0)
+          break;
         const char* names[] = {"Bob", "Cyd", "Dee"};
         for (int s = 1; s < SEATS; ++s) room->players[s]->start(server.port, net::Join{room->code, names[s - 1]});
       }
       const bool all_seated = wait_until([&] { return load.ready == rooms_wanted * SEATS || load.failed > 0; },
-                                         std::chrono::seconds(60));
+                                         std::chrono::seconds(60)) &&
+                              load.ready == rooms_wanted * SEATS;
       seated = memory_of(server.pid());
       const auto t0 = Clock::now();
       if (all_seated) {
@@ -494,7 +515,7 @@ void BM_OnlineRelay(benchmark::State& state) {
     state.counters["MiB_a_room_pss_seated"] = (seated.pss_kib - empty.pss_kib) / 1024.0 / rooms_wanted;
   }
 }
-BENCHMARK(BM_OnlineRelay)->Arg(50)->Arg(500)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_OnlineRelay)->Args({50, 0})->Args({500, 0})->Args({500, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace vonde

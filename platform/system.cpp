@@ -252,6 +252,9 @@ std::string default_data_dir() {
 #ifdef VONDE_DATA_FROM_BIN
     if (holds_pictures(dir + "/" VONDE_DATA_FROM_BIN)) return dir + "/" VONDE_DATA_FROM_BIN;
 #endif
+#ifdef VONDE_DATA_FROM_MODULE_DIR
+    if (holds_pictures(dir + "/" VONDE_DATA_FROM_MODULE_DIR)) return dir + "/" VONDE_DATA_FROM_MODULE_DIR;  // vonde-referee
+#endif
   }
 #ifdef VONDE_INSTALL_DATA_DIR
   return VONDE_INSTALL_DATA_DIR;

@@ -19,7 +19,8 @@ const char USAGE[] =
     "  --dir FOLDER     where the rooms' recordings are kept (carried on at a start)\n"
     "  --port PORT      the TCP port (default 7425)\n"
     "  --bind ADDRESS   the address to listen on (default 127.0.0.1)\n"
-    "  --game PROGRAM   the vonde program the referees run (default: the one beside this one)\n"
+    "  --game PROGRAM   the program the referees run, as PROGRAM --referee (default:\n"
+    "                   vonde-referee, or the vonde beside this one)\n"
     "  --cert, --key    PEM files: WebSocket over TLS\n"
     "  --stats          a line of figures every minute\n"
     "  --threads N      threads serving the connections (default 4)\n";
@@ -33,14 +34,21 @@ bool whole(const char* s, long lo, long hi, int& out) {
   return true;
 }
 
+// The referees' program: vonde-referee (the game alone) beside this program in a build tree or
+// where the install put it, else the vonde beside this program.
+std::string referee_program(const std::filesystem::path& dir) {
+  for (const std::filesystem::path& p : {dir / "vonde-referee", dir / VONDE_MODULE_FROM_BIN / "vonde-referee"})
+    if (access(p.c_str(), X_OK) == 0) return p.string();
+  return (dir / "vonde").string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   vonde::server::Options o;
   o.port = 7425;
   char self[PATH_MAX] = {};
-  if (readlink("/proc/self/exe", self, sizeof self - 1) > 0)
-    o.game = (std::filesystem::path(self).parent_path() / "vonde").string();
+  if (readlink("/proc/self/exe", self, sizeof self - 1) > 0) o.game = referee_program(std::filesystem::path(self).parent_path());
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* {

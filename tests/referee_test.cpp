@@ -182,7 +182,7 @@ class MadeInput : public std::streambuf {
 };
 
 // The program's referee speaks only its protocol on standard output: the game's console text
-// goes aside.
+// goes aside. vonde-referee, the server's, is the same game: it finds the pictures beside it.
 TEST(Referee, TheProgramWritesOnlyItsAnswers) {
   const std::string dir = testing::TempDir() + "/referee_exe";
   std::filesystem::create_directories(dir);
@@ -191,20 +191,26 @@ TEST(Referee, TheProgramWritesOnlyItsAnswers) {
   h.seed = 3;
   h.options = {"--quick", "--players", "2", "--board", "10x10"};
   std::ofstream(dir + "/in") << header_text(h) << "batch 1 3 1\n2 key space\nbatch 2 4 0\n";
-  // Standard output alone.
-  ProgramSetup p;
-  p.args = {VONDE_EXE, "--referee", "--data-dir", VONDE_TEST_DATA_DIR};
-  p.in = Stream::file(dir + "/in");
-  p.out.kind = Stream::PIPE;
-  Child program(p);
-  ASSERT_TRUE(program.started());
-  const std::string output = program.read_output(std::chrono::seconds(60));
-  EXPECT_EQ(program.wait(std::chrono::seconds(10)), 0);
-  std::istringstream said(output);
-  std::vector<std::string> first_words;
-  for (std::string l; std::getline(said, l);) first_words.push_back(l.substr(0, l.find(' ')));
-  EXPECT_EQ(first_words, (std::vector<std::string>{"line", "round", "line", "turn", "line", "ok", "no"}))
-      << output;
+  std::string first_output;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{VONDE_EXE, "--referee", "--data-dir", VONDE_TEST_DATA_DIR},
+                                               std::vector<std::string>{VONDE_REFEREE_EXE, "--referee"}}) {
+    // Standard output alone.
+    ProgramSetup p;
+    p.args = args;
+    p.in = Stream::file(dir + "/in");
+    p.out.kind = Stream::PIPE;
+    Child program(p);
+    ASSERT_TRUE(program.started());
+    const std::string output = program.read_output(std::chrono::seconds(60));
+    EXPECT_EQ(program.wait(std::chrono::seconds(10)), 0) << args[0];
+    std::istringstream said(output);
+    std::vector<std::string> first_words;
+    for (std::string l; std::getline(said, l);) first_words.push_back(l.substr(0, l.find(' ')));
+    EXPECT_EQ(first_words, (std::vector<std::string>{"line", "round", "line", "turn", "line", "ok", "no"}))
+        << args[0] << "\n" << output;
+    if (first_output.empty()) first_output = output;
+    EXPECT_EQ(output, first_output) << args[0];
+  }
   std::filesystem::remove_all(dir);
 }
 
