@@ -256,6 +256,32 @@ TEST_F(OnlineGame, AGonePlayersSeatIsHandedToTheComputer) {
             std::string::npos);
 }
 
+// Seat 3's machine is held (SIGSTOP) about its second turn while the server is killed and
+// started again: the others come back, seat 3 does not, and its seat goes to the computer. Let
+// go, that machine finds its seat handed over, starts again from the server's recording as a
+// watcher, and ends the game as every other.
+TEST_F(OnlineGame, AMachineBackAfterItsSeatWasHandedOverWatches) {
+  const std::string code = start_host();
+  ASSERT_FALSE(code.empty());
+  const std::vector<std::string> hand_over = {"--hand-over", "adept"};
+  start_guest(code, 2, passes(), {}, hand_over);
+  start_guest(code, 3, passes());
+  start_guest(code, 4, passes(), {}, hand_over);
+  ASSERT_TRUE(holds_soon(room_file(code), "turn 6\n"));
+  players_[2]->process.signal(SIGSTOP);
+  const int port = server_->port;
+  server_->kill_now(SIGKILL);
+  std::this_thread::sleep_for(500ms);
+  start_server(port);
+  ASSERT_EQ(server_->port, port);
+  const fs::path rec = room_file(code);
+  ASSERT_TRUE(holds_soon(rec, " handed 3 adept\n")) << slurp(rec);
+  players_[2]->process.signal(SIGCONT);
+  expect_the_same_end(code);
+  EXPECT_NE(players_[2]->log().find("the computer plays seat 3 now: watching the game"), std::string::npos)
+      << players_[2]->log();
+}
+
 // The server is killed in the middle of the game and started again on its folder and port:
 // the players reconnect to their seats and finish the game.
 TEST_F(OnlineGame, TheServerKilledAndStartedAgainLosesNothing) {
