@@ -115,6 +115,20 @@ def free_port():
         return s.getsockname()[1]
 
 
+def room_replayed(a, rec, work, problems):
+    """The final state of the room file replayed natively (a status but 0 is a problem)."""
+    r_status, r_dump, _ = native_replay(a.native, a.data, rec, os.path.join(work, 'replayed'),
+                                        timeout=GAME_TIMEOUT_S)
+    if r_status != 0:
+        problems.append(f'the room file replays with status {r_status}')
+    return r_dump
+
+
+def what_went_wrong(e, host, server):
+    heard = [f'{who}: {p.said()}' for who, p in (('host', host), ('server', server)) if p]
+    return f'{e} ({"; ".join(heard)})'
+
+
 def play(browser, base, a, tmp, name, embedded=False):
     """One game: the host and the page, through vonde-server (the page's address has `server`)
     or the host's own server (`vonde --host`, the address has `join`). With the host's own,
@@ -184,10 +198,7 @@ def play(browser, base, a, tmp, name, embedded=False):
         if host.proc.returncode != 0:
             problems.append(f'the host ended with {host.proc.returncode}: {host.said()}')
         h_dump = read(os.path.join(host_out, 'final.json'))
-        r_status, r_dump, _ = native_replay(a.native, a.data, rec, os.path.join(work, 'replayed'),
-                                            timeout=GAME_TIMEOUT_S)
-        if r_status != 0:
-            problems.append(f'the room file replays with status {r_status}')
+        r_dump = room_replayed(a, rec, work, problems)
         if w_dump != h_dump:
             with open(os.path.join(work, 'browser.json'), 'wb') as f:
                 f.write(w_dump)
@@ -195,8 +206,7 @@ def play(browser, base, a, tmp, name, embedded=False):
         if r_dump != h_dump:
             problems.append(f'the room file replays to another state than the host\'s (see {work})')
     except (TimeoutError, RuntimeError, OSError, subprocess.SubprocessError) as e:
-        heard = [f'{who}: {p.said()}' for who, p in (('host', host), ('server', server)) if p]
-        problems.append(f'{e} ({"; ".join(heard)})')
+        problems.append(what_went_wrong(e, host, server))
     finally:
         if tab:
             tab.close()
@@ -238,17 +248,13 @@ def handed_over(browser, base, a, tmp):
             problems.append(f'the page ended {state} with status {status}: {said.strip()}')
         if count(rec, ' handed 1 novice') != 1:
             problems.append(f'the room file does not hand seat 1 over once (see {rec})')
-        r_status, r_dump, _ = native_replay(a.native, a.data, rec, os.path.join(work, 'replayed'),
-                                            timeout=GAME_TIMEOUT_S)
-        if r_status != 0:
-            problems.append(f'the room file replays with status {r_status}')
+        r_dump = room_replayed(a, rec, work, problems)
         if w_dump != r_dump:
             with open(os.path.join(work, 'browser.json'), 'wb') as f:
                 f.write(w_dump)
             problems.append(f'the page ends otherwise than the room file replayed (see {work})')
     except (TimeoutError, RuntimeError, OSError, subprocess.SubprocessError) as e:
-        heard = [f'{who}: {p.said()}' for who, p in (('host', host), ('server', server)) if p]
-        problems.append(f'{e} ({"; ".join(heard)})')
+        problems.append(what_went_wrong(e, host, server))
     finally:
         if tab:
             tab.close()
