@@ -710,11 +710,11 @@ def process_ticks(root_pid):
 
 
 def idle_cpu(browser, tab_factory, base, seconds=10):
-    """CPU while the game waits for a key: the tab's main thread (DevTools TaskDuration) and the
-    whole browser (every process, from /proc), beside three peers measured the same way in the
-    same run: an empty tab, a page that only wakes 60 times a second (the least a game waiting
-    in idle steps a frame can cost), and one that also changes a block of its canvas each time
-    (the least a screen that moves every frame can cost)."""
+    """CPU while the game waits for a key: the tab's main thread (DevTools TaskDuration, and its
+    ScriptDuration), the renderer processes and the whole browser (from /proc), beside three
+    peers measured the same way in the same run: an empty tab, a page that only wakes 60 times a
+    second (the least a game waiting in idle steps a frame can cost), and one that also changes a
+    block of its canvas each time (the least a screen that moves every frame can cost)."""
     hz = os.sysconf('SC_CLK_TCK')
     timer = 'data:text/html,<script>(function t() { setTimeout(t, 16); })()</script>'
     canvas = ('data:text/html,<canvas id=c width=640 height=480></canvas><script>'
