@@ -237,6 +237,10 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
     } else if (a == "--key") {
       if (!value(v)) return false;
       const size_t eq = v.find('=');
+      if (eq == std::string::npos && !v.empty() && o.key.empty()) {
+        o.key = v;  // a file, beside --cert: checked below
+        continue;
+      }
       const int command = eq == std::string::npos ? 0 : command_by_name(v.substr(0, eq));
       const int key = eq == std::string::npos ? -1 : key_by_name(v.substr(eq + 1));
       if (!command || key < 0) {
@@ -340,6 +344,8 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
       if (i + 1 < argc && is_room_code(argv[i + 1])) o.join_code = argv[++i];
     } else if (a == "--server") {
       if (!value(o.server)) return false;
+    } else if (a == "--cert") {
+      if (!value(o.cert)) return false;
     } else if (a == "--script") {
       if (!value(o.script)) return false;
     } else if (a == "--out") {
@@ -405,6 +411,15 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
   }
   if (!o.server.empty() && !o.join.empty()) {
     error = "with --server, --join takes the room's code (six letters), not '" + shown_text(o.join) + "'";
+    return false;
+  }
+  if (o.cert.empty() && !o.key.empty()) {
+    error = "--key needs COMMAND=KEY (see --help), or a key's FILE beside --cert FILE, not '" +
+            shown_text(o.key) + "'";
+    return false;
+  }
+  if (!o.cert.empty() && (o.key.empty() || !o.host || !o.server.empty())) {
+    error = "--cert FILE --key FILE go together, with --host (its own server then takes TLS)";
     return false;
   }
   if (!o.server.empty() && o.host_port) {
@@ -603,6 +618,9 @@ const char* usage_text() {
          "                    host an online game for others to join (port 7830 unless\n"
          "                    given, every address of this machine unless one is); the\n"
          "                    set-up screen is the host's\n"
+         "  --cert FILE --key FILE\n"
+         "                    with --host: its server takes TLS (PEM files); others join\n"
+         "                    with --join wss://HOST:PORT\n"
          "  --join HOST[:PORT] [CODE]\n"
          "                    join an online game (the code may be left out where the\n"
          "                    server has one room open, as a --host's has)\n"

@@ -60,6 +60,7 @@ struct LaunchOptions {
   std::string join;           // --join HOST[:PORT] [CODE] (with --server: --join CODE)
   std::string join_code;
   std::string server;         // --server URL: a separate vonde-server
+  std::string cert, key;      // --cert FILE --key FILE: the --host's server takes TLS (PEM files)
   std::string online_name;    // --name NAME: the player's name in an online game
   int online_colour = 0;      // --colour N: the colour wished in an online game (32..125)
   std::string hand_over;      // --hand-over STRENGTH: a gone player's seat to the computer at once

@@ -3,6 +3,7 @@
 // the network. Messages cross between the threads in two queues. wss:// checks the server's
 // certificate against the system's authorities (SSL_CERT_FILE / SSL_CERT_DIR name others).
 #include <fcntl.h>
+#include <openssl/pem.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -56,13 +58,22 @@ class NativeLink : public NetLink {
  public:
   static constexpr bool TLS = std::is_same_v<Stream, TlsStream>;
 
-  NativeLink(const std::string& host, const std::string& port, const std::string& path)
+  // `own`: the certificate of the host's own server, the only one taken (whatever its name).
+  NativeLink(const std::string& host, const std::string& port, const std::string& path,
+             [[maybe_unused]] std::shared_ptr<X509> own = nullptr)
       : resolver_(ioc_), ws_(make_stream()), path_(path) {
     ws_.read_message_max(net::MAX_SERVER_MESSAGE_BYTES);
     host_ = host + ":" + port;
     if constexpr (TLS) {
       SSL_set_tlsext_host_name(ws_.next_layer().native_handle(), host.c_str());
-      ws_.next_layer().set_verify_callback(ssl::host_name_verification(host));
+      if (own)
+        ws_.next_layer().set_verify_callback([own](bool, ssl::verify_context& ctx) {
+          X509_STORE_CTX* c = ctx.native_handle();
+          // The server's own certificate decides; what signed it does not matter.
+          return X509_STORE_CTX_get_error_depth(c) > 0 || X509_cmp(X509_STORE_CTX_get_current_cert(c), own.get()) == 0;
+        });
+      else
+        ws_.next_layer().set_verify_callback(ssl::host_name_verification(host));
     }
     resolver_.async_resolve(host, port, [this](beast::error_code ec, tcp::resolver::results_type r) {
       if (ec) return fail(ec);
@@ -254,16 +265,19 @@ std::string seat_file(const std::string& room) {
   return dir + "/" + name;
 }
 
-}  // namespace
+struct Place {
+  bool tls = false;
+  std::string host, port, path;
+};
 
-std::unique_ptr<NetLink> open_link(const std::string& url, std::string& error) {
+bool parse_url(const std::string& url, Place& out, std::string& error) {
   std::string rest;
   const bool tls = url.rfind("wss://", 0) == 0;
   if (url.rfind("ws://", 0) == 0 || tls) {
     rest = url.substr(tls ? 6 : 5);
   } else {
     error = "a server is ws://HOST:PORT/ or wss://HOST:PORT/";
-    return nullptr;
+    return false;
   }
   const size_t slash = rest.find('/');
   const std::string path = slash == std::string::npos ? "/" : rest.substr(slash);
@@ -281,10 +295,33 @@ std::unique_ptr<NetLink> open_link(const std::string& url, std::string& error) {
   const bool path_ok = path.size() <= 200 && path.find_first_of(" \r\n\t") == std::string::npos;
   if (host.empty() || !port_ok || !path_ok) {
     error = "a server is ws://HOST:PORT/ or wss://HOST:PORT/ with a port 1..65535";
+    return false;
+  }
+  out = {tls, host, port, path};
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<NetLink> open_link(const std::string& url, std::string& error) {
+  Place p;
+  if (!parse_url(url, p, error)) return nullptr;
+  if (p.tls) return std::make_unique<NativeLink<TlsStream>>(p.host, p.port, p.path);
+  return std::make_unique<NativeLink<beast::tcp_stream>>(p.host, p.port, p.path);
+}
+
+std::unique_ptr<NetLink> open_own_link(const std::string& url, const std::string& cert_file, std::string& error) {
+  Place p;
+  if (!parse_url(url, p, error)) return nullptr;
+  if (!p.tls) return std::make_unique<NativeLink<beast::tcp_stream>>(p.host, p.port, p.path);
+  FILE* f = std::fopen(cert_file.c_str(), "r");
+  std::shared_ptr<X509> own(f ? PEM_read_X509(f, nullptr, nullptr, nullptr) : nullptr, X509_free);
+  if (f) std::fclose(f);
+  if (!own) {
+    error = "TLS: no certificate in " + cert_file;
     return nullptr;
   }
-  if (tls) return std::make_unique<NativeLink<TlsStream>>(host, port, path);
-  return std::make_unique<NativeLink<beast::tcp_stream>>(host, port, path);
+  return std::make_unique<NativeLink<TlsStream>>(p.host, p.port, p.path, own);
 }
 
 bool kept_seat(const std::string& room, KeptSeat& out) {

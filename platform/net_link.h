@@ -20,6 +20,9 @@ class NetLink {
 // ws://HOST:PORT/ (and wss:// where built); on failure returns null with a one-line `error`.
 // Opening may complete later: send() queues until then.
 std::unique_ptr<NetLink> open_link(const std::string& url, std::string& error);
+// The host's link to its own server (native only): over wss:// the server must show the
+// certificate of `cert_file` (PEM), whatever name it bears, as the host reaches it on loopback.
+std::unique_ptr<NetLink> open_own_link(const std::string& url, const std::string& cert_file, std::string& error);
 
 // The seat this machine holds in a room, kept so that a dropped or restarted player comes back
 // to it. `room` names one room of one server and the player's name there

@@ -80,6 +80,13 @@ Wanted await(NetLink& link, const char* what) {
   return std::move(*w);
 }
 
+std::unique_ptr<NetLink> link_to(const OnlinePlace& place, std::string& error) {
+#ifdef VONDE_HAS_SERVER
+  if (!place.own_cert.empty()) return open_own_link(place.url, place.own_cert, error);
+#endif
+  return open_link(place.url, error);
+}
+
 net::Rejoin rejoin_message(const OnlinePlace& place) {
   net::Rejoin r;
   r.code = place.code;
@@ -191,7 +198,7 @@ void OnlineSource::reconnect() {
   if (now - last_try_ms_ < RECONNECT_EVERY_MS) return;
   last_try_ms_ = now;
   std::string error;
-  std::unique_ptr<NetLink> again = open_link(place_.url, error);
+  std::unique_ptr<NetLink> again = link_to(place_, error);
   if (!again) return;
   if (place_.seat == 0)
     again->send(net::encode(net::Watch{place_.code}));
@@ -455,7 +462,7 @@ static net::Joined take_seat(std::unique_ptr<NetLink>& link, OnlinePlace& place,
     was = 0;
     if (!link->is_open()) {
       std::string error;
-      link = open_link(place.url, error);
+      link = link_to(place, error);
       if (!link) fail(error);
     }
   }
@@ -492,21 +499,30 @@ static net::Joined take_seat(std::unique_ptr<NetLink>& link, OnlinePlace& place,
     if (!so.dir.empty()) std::filesystem::create_directories(so.dir, ec);
     if (so.dir.empty() || ec) fail("no folder for the rooms (" + so.dir + ")");
     so.game = program_file();
+    so.cert = cmd.cert;
+    so.key = cmd.key;
     embedded = std::make_unique<server::Server>(so);
     const int port = embedded->start();
     if (port < 0) fail("cannot host on port " + std::to_string(so.port) + ": " + embedded->error());
-    place.url = "ws://127.0.0.1:" + std::to_string(port) + "/";
-    place.address = (cmd.host_bind.empty() ? host_name() : cmd.host_bind) + ":" + std::to_string(port);
+    const char* scheme = cmd.cert.empty() ? "ws://" : "wss://";
+    place.url = scheme + std::string("127.0.0.1:") + std::to_string(port) + "/";
+    place.own_cert = cmd.cert;
+    // Over TLS the others' programs check the certificate against the name they are given.
+    place.address = (cmd.cert.empty() ? "" : scheme) + (cmd.host_bind.empty() ? host_name() : cmd.host_bind) +
+                    ":" + std::to_string(port);
     join_as = "vonde --join " + place.address;
 #else
     fail("this build has no server of its own: --host needs --server URL");
 #endif
   } else {
     std::string host = cmd.join;
+    const bool url = host.rfind("ws://", 0) == 0 || host.rfind("wss://", 0) == 0;  // a TLS host's wss://
+    if (url) host = host.substr(host.find("//") + 2);
+    if (!host.empty() && host.back() == '/') host.pop_back();
     if (host.find(':') == std::string::npos || host.back() == ']') host += ":" + std::to_string(ONLINE_PORT);
-    place.url = "ws://" + host + "/";
+    place.url = (url ? cmd.join.substr(0, cmd.join.find("//") + 2) : std::string("ws://")) + host + "/";
   }
-  std::unique_ptr<NetLink> link = open_link(place.url, error);
+  std::unique_ptr<NetLink> link = link_to(place, error);
   if (!link) fail(error);
 
   RecordingHeader header;

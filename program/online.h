@@ -27,6 +27,7 @@ struct OnlinePlace {
   std::string secret;
   std::vector<net::SeatInfo> seats;
   std::string address;  // the host's: where others join, shown until the game begins
+  std::string own_cert;  // the host's own TLS server's certificate: its link takes that one alone
 };
 
 // The input source of an online game. At each idle step: while this machine's seat is listened

@@ -58,6 +58,12 @@ TEST(Options, OnlineCommandLines) {
   // The computer's strength for a player who has gone, any case.
   ASSERT_TRUE(parse({"--join", "box", "--hand-over", "Master"}, o, error)) << error;
   EXPECT_EQ(o.hand_over, "master");
+  // A host's TLS files, told from a key binding by the binding's "=".
+  LaunchOptions tls;
+  ASSERT_TRUE(parse({"--key", "fly=g", "--host", "--key", "k.pem", "--cert", "c.pem"}, tls, error)) << error;
+  EXPECT_EQ(tls.cert, "c.pem");
+  EXPECT_EQ(tls.key, "k.pem");
+  EXPECT_EQ(tls.keys.size(), 1u);
 }
 
 TEST(Options, GoodCommandLines) {
@@ -195,6 +201,13 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {"--key", "fly=s"},
       {"--key", "fly=up"},
       {"--key", "fly=g", "--key", "shoot=g"},
+      {"--host", "--cert", "c.pem"},
+      {"--host", "--key", "k.pem"},
+      {"--cert", "c.pem", "--key", "k.pem"},
+      {"--join", "a:1", "--cert", "c.pem", "--key", "k.pem"},
+      {"--server", "ws://a:1/", "--host", "--cert", "c.pem", "--key", "k.pem"},
+      {"--host", "--cert", "c.pem", "--key", "k.pem", "--key", "j.pem"},
+      {"--key", ""},
       {"--settings", ""},
       {"--settings", "a", "--no-settings"},
       {"--replay", "r.rec", "--name", "1=Ann"},

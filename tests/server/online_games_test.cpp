@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/server/certificate.h"
 #include "tests/server/server_process.h"
 #include "tests/test_support.h"
 
@@ -83,6 +84,11 @@ class OnlineGame : public ::testing::Test {
                                               [](const char*) { return false; }, port);
   }
   std::string url() const { return "ws://127.0.0.1:" + std::to_string(server_->port) + "/"; }
+  // A free port on loopback, for a host's own server (taken again at once by the host).
+  int free_port() {
+    ServerProcess probe(VONDE_SERVER_EXE, (dir_ / "probe").string(), VONDE_EXE, [](const char*) { return false; });
+    return probe.port;
+  }
 
   // The host of a quick game (four players), and the room's code it prints; `where`: the
   // server, --server URL by default.
@@ -179,12 +185,7 @@ TEST_F(OnlineGame, FourPlayersPlayToTheEnd) {
 // the host's server having its one room open. The guest, killed in its turn, comes back with
 // the same command.
 TEST_F(OnlineGame, AHostWithItsOwnServerPlaysToTheEnd) {
-  int port = 0;
-  {
-    // A free port on loopback (taken again at once by the host).
-    ServerProcess probe(VONDE_SERVER_EXE, (dir_ / "probe").string(), VONDE_EXE, [](const char*) { return false; });
-    port = probe.port;
-  }
+  const int port = free_port();
   ASSERT_GT(port, 0);
   join_ = "127.0.0.1:" + std::to_string(port);
   const std::string code = start_host({"--host", join_}, "2");
@@ -203,6 +204,23 @@ TEST_F(OnlineGame, AHostWithItsOwnServerPlaysToTheEnd) {
   expect_the_same_end(code, rooms);
   const std::string said = slurp(dir_ / "p2" / "stdout.txt");
   EXPECT_NE(said.find("seat 2 of room " + code), said.rfind("seat 2 of room " + code)) << said;
+}
+
+// `vonde --host --cert FILE --key FILE`: its own server takes TLS, and the others join it at
+// the wss:// address it prints, trusting its certificate.
+TEST_F(OnlineGame, AHostWithTlsIsJoinedOverWss) {
+  ASSERT_TRUE(make_certificate(dir_, "host", "127.0.0.1")) << "no openssl command";
+  setenv("SSL_CERT_FILE", (dir_ / "host.pem").c_str(), 1);  // the players' programs trust it
+  const int port = free_port();
+  ASSERT_GT(port, 0);
+  const std::string at = "127.0.0.1:" + std::to_string(port);
+  const std::string code = start_host({"--host", at, "--cert", (dir_ / "host.pem").string(), "--key",
+                                       (dir_ / "host.key").string()}, "2");
+  ASSERT_FALSE(code.empty());
+  join_ = "wss://" + at;
+  EXPECT_NE(slurp(dir_ / "p1" / "stdout.txt").find("vonde --join " + join_ + "\n"), std::string::npos);
+  start_guest("", 2, script(dir_, "passes.txt", repeated("key space", 400)));
+  expect_the_same_end(code, dir_ / "p1" / "home" / "vonde" / "rooms");
 }
 
 // Without a code, a server that has no one room open says so to the player, in one line.

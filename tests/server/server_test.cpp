@@ -14,6 +14,7 @@
 #include "platform/recording.h"
 #include "server/secret.h"
 #include "server/server.h"
+#include "tests/server/certificate.h"
 #include "tests/server/server_process.h"
 #include "tests/server/ws_client.h"
 #include "tests/test_support.h"
@@ -503,12 +504,8 @@ TEST_F(ServerTest, OnlySlashIsServed) {
 // --- TLS, with a certificate made for the test
 
 TEST_F(ServerTest, WithACertificateEveryConnectionIsTls) {
-  const std::string cert = (dir_ / "cert.pem").string(), key = (dir_ / "key.pem").string();
-  ProgramSetup make;
-  make.args = {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-               "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert};
-  make.out.kind = Stream::INHERIT;
-  if (run_program(make, 60s) != 0) GTEST_SKIP() << "no openssl command";
+  const std::string cert = (dir_ / "cert.pem").string(), key = (dir_ / "cert.key").string();
+  if (!make_certificate(dir_, "cert", "127.0.0.1")) GTEST_SKIP() << "no openssl command";
   server_.reset();
   server::Options o;
   o.dir = (dir_ / "rooms").string();

@@ -8,8 +8,8 @@
 
 #include "net/message.h"
 #include "platform/net_link.h"
-#include "platform/processes.h"
 #include "server/server.h"
+#include "tests/server/certificate.h"
 #include "tests/test_support.h"
 
 namespace vonde::test {
@@ -18,16 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string HEADER = "vonde recording 1\nversion " VONDE_VERSION "\nseed 7\noptions --players 2\nargs\nevents\n";
-
-// A self-signed certificate and its key for `name` (an address or a host name).
-bool make_certificate(const fs::path& dir, const std::string& file, const std::string& name) {
-  const bool ip = name.find_first_not_of("0123456789.") == std::string::npos;
-  ProgramSetup make;
-  make.args = {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-               "-days", "2", "-keyout", (dir / (file + ".key")).string(), "-out", (dir / (file + ".pem")).string(),
-               "-subj", "/CN=" + name, "-addext", std::string("subjectAltName=") + (ip ? "IP:" : "DNS:") + name};
-  return run_program(make, 60s) == 0;
-}
 
 class TlsTest : public ::testing::Test {
  protected:
@@ -148,6 +138,40 @@ TEST_F(TlsTest, AWrongPairingIsRefusedWithItsReason) {
     link.reset();
     server_.reset();
   }
+}
+
+// The host's link to its own server takes the certificate it serves, whoever vouches for it and
+// whatever name it bears, and no other.
+TEST_F(TlsTest, AHostsOwnLinkTakesItsOwnCertificateAlone) {
+  const struct {
+    const char* served;
+    const char* own;
+    bool taken;
+  } cases[] = {
+      {"stranger", "stranger", true},
+      {"elsewhere", "elsewhere", true},
+      {"trusted", "stranger", false},
+      {"stranger", "trusted", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.served) + " served, " + c.own + " own");
+    const int port = start(cert(c.served));
+    ASSERT_GT(port, 0) << error_;
+    std::string error;
+    auto link = open_own_link("wss://127.0.0.1:" + std::to_string(port) + "/", cert(c.own), error);
+    ASSERT_TRUE(link) << error;
+    link->send(net::encode(net::Create{"Ann", HEADER}));
+    auto reply = next_message(*link);
+    EXPECT_EQ(bool(reply), c.taken) << link->why_closed();
+    if (!c.taken) {
+      EXPECT_NE(link->why_closed().find("certificate is refused"), std::string::npos) << link->why_closed();
+    }
+    link.reset();
+    server_.reset();
+  }
+  std::string error;
+  EXPECT_FALSE(open_own_link("wss://127.0.0.1:1/", (dir_ / "missing.pem").string(), error));
+  EXPECT_EQ(error, "TLS: no certificate in " + (dir_ / "missing.pem").string());
 }
 
 TEST_F(TlsTest, AServerWithFilesItCannotUseSaysWhichInOneLine) {
