@@ -14,7 +14,8 @@
 
 namespace vonde::server {
 
-using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
+// What runs a room and its referee in turn: the event loop they live on, which one thread runs.
+using Strand = boost::asio::io_context::executor_type;
 
 class Referee : public std::enable_shared_from_this<Referee> {
  public:

@@ -61,22 +61,39 @@ std::string tls_fault(const beast::error_code& ec) {
   return "TLS handshake failed: " + ec.message();
 }
 
+// An event loop run by one thread: told so, it skips the locks of a shared queue. Its handlers
+// hold connections and rooms of other loops: every loop is shut down (its handlers gone) before
+// any is destroyed.
+class Loop : public asio::io_context {
+ public:
+  Loop() : asio::io_context(1) {}
+  void shut_down() { shutdown(); }
+};
+
 }  // namespace
 
 struct Server::Impl {
   Options options;
   std::string error;
-  asio::io_context ioc;
-  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
-  tcp::acceptor acceptor{ioc};
+  // One event loop per thread: a connection and a room each live on one, so that a batch goes
+  // from its sender to the room and on to the others without locks, and crosses threads only
+  // where the connections are on other loops.
+  std::vector<std::unique_ptr<Loop>> loops;
+  std::atomic<size_t> next_connection_at{0}, next_room_at{0};
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  std::optional<tcp::acceptor> acceptor;
   std::optional<ssl::context> tls;
-  asio::steady_timer stats_timer{ioc};
+  std::optional<asio::steady_timer> stats_timer;
   std::vector<std::thread> threads;
   Rooms rooms;
   std::mutex log_mutex;
   std::atomic<uint64_t> messages{0}, relayed{0};
   std::atomic<int> connections{0};
   bool running = false;
+
+  ~Impl() {
+    for (auto& loop : loops) loop->shut_down();
+  }
 
   void log(const std::string& line) {
     if (options.log) return options.log(line);
@@ -88,6 +105,10 @@ struct Server::Impl {
     return RoomSetup{code, options.dir, options.game, [this](const std::string& l) { log(l); }, &relayed,
                      [this](const std::string& c) { rooms.remove(c); }};
   }
+  // Connections and rooms each go round the loops on their own: a room's host and guests come
+  // one after another, and would otherwise put every room on one loop.
+  asio::io_context& connection_loop() { return *loops[next_connection_at++ % loops.size()]; }
+  Strand room_loop() { return loops[next_room_at++ % loops.size()]->get_executor(); }
   void load_rooms();
   std::shared_ptr<Room> load_room(const std::string& code, bool finished_too);
   std::shared_ptr<Room> find_room(const std::string& code);
@@ -235,7 +256,7 @@ class Session : public Peer, public std::enable_shared_from_this<Session<Stream>
     for (int tries = 0; tries < 100 && !room; ++tries) {
       std::string code = new_room_code();
       if (server_.rooms.find(code) || std::filesystem::exists(server_.options.dir + "/" + code + ".rec")) continue;
-      room = std::make_shared<Room>(asio::make_strand(server_.ioc), server_.room_setup(code));
+      room = std::make_shared<Room>(server_.room_loop(), server_.room_setup(code));
     }
     std::string error = "no free code";
     if (!room || !room->create(m.header, error) || !server_.rooms.add(room)) {
@@ -350,7 +371,7 @@ class Session : public Peer, public std::enable_shared_from_this<Session<Stream>
 // A room from its files. A finished game is read only when someone asks for it, and goes from
 // memory again once its last connection has left.
 std::shared_ptr<Room> Server::Impl::load_room(const std::string& code, bool finished_too) {
-  auto room = std::make_shared<Room>(asio::make_strand(ioc), room_setup(code));
+  auto room = std::make_shared<Room>(room_loop(), room_setup(code));
   std::string error;
   if (!room->load(error)) {
     log("room " + code + " not carried on: " + error);
@@ -378,21 +399,25 @@ std::shared_ptr<Room> Server::Impl::find_room(const std::string& code) {
 }
 
 void Server::Impl::accept() {
-  acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
-    if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+  asio::io_context& loop = connection_loop();
+  acceptor->async_accept(loop, [this, &loop](beast::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
     if (!ec) {
-      if (tls)
-        std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(*this, std::move(socket), *tls)->run();
-      else
-        std::make_shared<Session<beast::tcp_stream>>(*this, std::move(socket))->run();
+      // The connection starts on the loop it lives on.
+      asio::post(loop, [this, socket = std::move(socket)]() mutable {
+        if (tls)
+          std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(*this, std::move(socket), *tls)->run();
+        else
+          std::make_shared<Session<beast::tcp_stream>>(*this, std::move(socket))->run();
+      });
     }
     accept();
   });
 }
 
 void Server::Impl::stats(uint64_t messages_before, uint64_t relayed_before) {
-  stats_timer.expires_after(std::chrono::seconds(options.stats_seconds));
-  stats_timer.async_wait([this, messages_before, relayed_before](beast::error_code ec) {
+  stats_timer->expires_after(std::chrono::seconds(options.stats_seconds));
+  stats_timer->async_wait([this, messages_before, relayed_before](beast::error_code ec) {
     if (ec) return;
     const uint64_t m = messages, r = relayed;
     const double s = options.stats_seconds;
@@ -404,7 +429,13 @@ void Server::Impl::stats(uint64_t messages_before, uint64_t relayed_before) {
   });
 }
 
-Server::Server(Options o) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(o); }
+Server::Server(Options o) : impl_(std::make_unique<Impl>()) {
+  Impl& s = *impl_;
+  s.options = std::move(o);
+  for (int i = 0; i < std::max(1, s.options.threads); ++i) s.loops.push_back(std::make_unique<Loop>());
+  s.acceptor.emplace(*s.loops[0]);
+  s.stats_timer.emplace(*s.loops[0]);
+}
 
 Server::~Server() { stop(); }
 
@@ -451,34 +482,34 @@ int Server::start() {
     return -1;
   }
   tcp::endpoint ep(address, uint16_t(s.options.port));
-  s.acceptor.open(ep.protocol(), ec);
-  if (!ec) s.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-  if (!ec) s.acceptor.bind(ep, ec);
-  if (!ec) s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  s.acceptor->open(ep.protocol(), ec);
+  if (!ec) s.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) s.acceptor->bind(ep, ec);
+  if (!ec) s.acceptor->listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {
     s.error = "cannot listen on " + s.options.bind + ":" + std::to_string(s.options.port) + ": " + ec.message();
     return -1;
   }
   s.load_rooms();
-  s.work.emplace(s.ioc.get_executor());
+  for (auto& loop : s.loops) s.work.push_back(asio::make_work_guard(*loop));
   s.accept();
   if (s.options.stats_seconds > 0) s.stats(0, 0);
-  for (int i = 0; i < std::max(1, s.options.threads); ++i) s.threads.emplace_back([&s] { s.ioc.run(); });
+  for (auto& loop : s.loops) s.threads.emplace_back([&l = *loop] { l.run(); });
   s.running = true;
-  return s.acceptor.local_endpoint().port();
+  return s.acceptor->local_endpoint().port();
 }
 
 void Server::stop() {
   Impl& s = *impl_;
   if (!s.running) return;
   s.running = false;
-  asio::post(s.ioc, [&s] {
+  asio::post(*s.loops[0], [&s] {
     beast::error_code ignored;
-    s.acceptor.close(ignored);
-    s.stats_timer.cancel();
+    s.acceptor->close(ignored);
+    s.stats_timer->cancel();
   });
-  s.work.reset();
-  s.ioc.stop();
+  s.work.clear();
+  for (auto& loop : s.loops) loop->stop();
   for (std::thread& t : s.threads) t.join();
   s.threads.clear();
   for (auto& r : s.rooms.all()) r->stop();
