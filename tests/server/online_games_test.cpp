@@ -92,16 +92,18 @@ class OnlineGame : public ::testing::Test {
 
   // The host of a quick game (four players), and the room's code it prints; `where`: the
   // server, --server URL by default.
-  std::string start_host(std::vector<std::string> where = {}, const std::string& players = "4") {
+  // `folder`: its output (the data home is p1's whichever it is).
+  std::string start_host(std::vector<std::string> where = {}, const std::string& players = "4",
+                         const std::string& folder = "p1") {
     if (where.empty()) where = {"--server", url(), "--host"};
     std::vector<std::string> args = {"--name", "Ann", "--quick", "--players", players, "--board", "10x10",
                                      "--seed", "5", "--script", script(dir_, "host.txt", host_script()).string()};
     args.insert(args.begin(), where.begin(), where.end());
-    players_.push_back(std::make_unique<Player>(dir_ / "p1", args));
+    players_.push_back(std::make_unique<Player>(dir_ / folder, args, dir_ / "p1" / "home"));
     const auto until = std::chrono::steady_clock::now() + 20s;
     std::smatch m;
     while (std::chrono::steady_clock::now() < until) {
-      const std::string said = slurp(dir_ / "p1" / "stdout.txt");
+      const std::string said = slurp(dir_ / folder / "stdout.txt");
       if (std::regex_search(said, m, std::regex("room ([A-Z]{6})"))) return m[1];
       std::this_thread::sleep_for(20ms);
     }
@@ -204,6 +206,32 @@ TEST_F(OnlineGame, AHostWithItsOwnServerPlaysToTheEnd) {
   expect_the_same_end(code, rooms);
   const std::string said = slurp(dir_ / "p2" / "stdout.txt");
   EXPECT_NE(said.find("seat 2 of room " + code), said.rfind("seat 2 of room " + code)) << said;
+}
+
+// A seat kept from a join without a code counts while that room's host is there: once that game
+// is left, the same command joins the room the host's server has open now.
+TEST_F(OnlineGame, AJoinWithoutACodeLeavesAnEarlierGamesSeatBehind) {
+  const int port = free_port();
+  ASSERT_GT(port, 0);
+  join_ = "127.0.0.1:" + std::to_string(port);
+  const std::string first = start_host({"--host", join_}, "2");
+  ASSERT_FALSE(first.empty());
+  start_guest("", 2, script(dir_, "stalls.txt", {"wait 600000"}));
+  ASSERT_NE(slurp(dir_ / "p2" / "stdout.txt").find("seat 2 of room " + first), std::string::npos);
+  players_[0]->kill_now();
+  players_[1]->kill_now();
+  ASSERT_TRUE(fs::exists(dir_ / "p1" / "home" / "vonde" / "rooms" / (first + ".rec")));
+  const std::string second = start_host({"--host", join_}, "2", "p1-again");
+  ASSERT_FALSE(second.empty());
+  ASSERT_NE(second, first);
+  players_.push_back(std::make_unique<Player>(dir_ / "p2-again", guest_args("", 2, script(dir_, "passes.txt", {"key space"})),
+                                              dir_ / "p2" / "home"));
+  std::string said;
+  for (int i = 0; i < 1000 && said.find("seat 2 of room") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(20ms);
+    said = slurp(dir_ / "p2-again" / "stdout.txt");
+  }
+  EXPECT_NE(said.find("seat 2 of room " + second), std::string::npos) << said << players_.back()->log();
 }
 
 // `vonde --host --cert FILE --key FILE`: its own server takes TLS, and the others join it at
