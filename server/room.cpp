@@ -254,7 +254,9 @@ void Room::forget_if_done() {
 }
 
 void Room::seat_to(const std::shared_ptr<Peer>& p, const net::SeatTo& t) {
-  if (begun_ || over_) return hand_over(p, t);
+  // A seat nobody took is the host's to give, even when its message comes after the first turn
+  // (the host sends it as its set-up screen closes).
+  if (over_ || (begun_ && seats_[t.seat - 1].state != "free")) return hand_over(p, t);
   auto refuse = [&](const char* why) { p->send(shared(net::Refused{why})); };
   if (seat_of(p.get()) != 1) return refuse("only the host hands seats");
   Seat& s = seats_[t.seat - 1];

@@ -345,6 +345,13 @@ TEST_F(ServerTest, AGoneSeatIsHandedToTheComputerWhereTheGameWaitsForIt) {
     return std::make_pair(std::move(c), j ? j->seat : -1);
   };
   step(1, 10, "key enter");  // in play: seat 2's turn
+  // A seat nobody took is still the host's to give to the computer (its set-up screen's message
+  // may come after the first turn), but no longer to remove.
+  ASSERT_TRUE(ps[0].ws->send(net::SeatTo{4, "adept"}));
+  auto late = watcher.next<net::Seats>();
+  ASSERT_TRUE(late);
+  ASSERT_EQ(late->seats.size(), 4u);
+  EXPECT_EQ(late->seats[3], (net::SeatInfo{4, "adept", "computer"}));
   ASSERT_TRUE(cyd_goes());
   const struct {
     WsClient* from;
@@ -354,7 +361,7 @@ TEST_F(ServerTest, AGoneSeatIsHandedToTheComputerWhereTheGameWaitsForIt) {
   } refusals[] = {
       {ps[0].ws.get(), 2, "adept", "that seat is held"},
       {ps[0].ws.get(), 3, "removed", "the game has begun"},
-      {ps[0].ws.get(), 4, "adept", "nobody plays that seat"},
+      {ps[0].ws.get(), 4, "novice", "the computer plays that seat"},
       {&watcher, 3, "adept", "only a player hands seats"},
   };
   for (const auto& c : refusals) {
