@@ -266,15 +266,20 @@ def handed_over(browser, base, a, tmp):
 
 
 def no_server(browser, base):
-    """An address with nobody there: the page ends with the link's own reason."""
-    tab = Tab(browser)
-    port = free_port()
-    tab.open(f'{base}?join=127.0.0.1:{port}&code=abcdef&name=Bob')
-    state, status, said = tab.ended()
-    tab.close()
-    words = f'no connection to ws://127.0.0.1:{port}/'
-    problems = [] if (state, status) == ('ended', '1') and words in said else [
-        f'the page ended {state} with status {status}, saying {said.strip()!r}, not {words!r}']
+    """An address with nobody there, plain or TLS (a TLS host's wss:// address, without a code):
+    the page ends with the link's own reason."""
+    problems = []
+    for join, rest, url in (('127.0.0.1:{}', '&code=abcdef', 'ws://127.0.0.1:{}/'),
+                            ('wss://127.0.0.1:{}', '', 'wss://127.0.0.1:{}/')):
+        tab = Tab(browser)
+        port = free_port()
+        tab.open(f'{base}?join={join.format(port)}{rest}&name=Bob')
+        state, status, said = tab.ended()
+        tab.close()
+        words = 'no connection to ' + url.format(port)
+        if (state, status) != ('ended', '1') or words not in said:
+            problems.append(f'the page ended {state} with status {status}, saying {said.strip()!r}, '
+                            f'not {words!r}')
     print(f"{'FAIL' if problems else 'ok  '} nobody at the address", *problems, sep='\n     ')
     return problems
 
