@@ -2,12 +2,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "server/server.h"
 
@@ -23,7 +25,8 @@ const char USAGE[] =
     "                   vonde-referee, or the vonde beside this one)\n"
     "  --cert, --key    PEM files: WebSocket over TLS\n"
     "  --stats          a line of figures every minute\n"
-    "  --threads N      threads serving the connections (default 4)\n";
+    "  --threads N      threads serving the connections and rooms, each with its own\n"
+    "                   event loop (default: one for each processor)\n";
 
 bool whole(const char* s, long lo, long hi, int& out) {
   char* end = nullptr;
@@ -47,6 +50,7 @@ std::string referee_program(const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
   vonde::server::Options o;
   o.port = 7425;
+  o.threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 256u));
   char self[PATH_MAX] = {};
   if (readlink("/proc/self/exe", self, sizeof self - 1) > 0) o.game = referee_program(std::filesystem::path(self).parent_path());
   for (int i = 1; i < argc; ++i) {
