@@ -106,7 +106,9 @@ class Referee : public InputSource {
   }
 
  private:
-  void say(const std::string& line) { out_ << line << '\n' << std::flush; }
+  // Held until the referee waits for its input: a batch's lines and its answer reach the server
+  // in one write.
+  void say(const std::string& line) { out_ << line << '\n'; }
 
   void tell_held() {
     for (const std::string& l : held_) say(l);
@@ -127,6 +129,7 @@ class Referee : public InputSource {
     std::string head;
     lines.clear();
     why.clear();
+    out_.flush();
     if (!std::getline(in_, head)) return false;
     std::istringstream w(head);
     std::string word, extra;
