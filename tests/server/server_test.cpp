@@ -344,6 +344,9 @@ TEST_F(ServerTest, AGoneSeatIsHandedToTheComputerWhereTheGameWaitsForIt) {
     auto j = c->send(net::Rejoin{code, 3, cyd}) ? c->next<net::Joined>() : std::nullopt;
     return std::make_pair(std::move(c), j ? j->seat : -1);
   };
+  // Before play it is the lobby's: only the host gives seats there.
+  ASSERT_TRUE(ps[1].ws->send(net::SeatTo{3, "adept"}));
+  EXPECT_EQ(refused(*ps[1].ws), "only the host hands seats");
   step(1, 10, "key enter");  // in play: seat 2's turn
   // A seat nobody took is still the host's to give to the computer (its set-up screen's message
   // may come after the first turn), but no longer to remove.
