@@ -390,8 +390,9 @@ TEST_F(ServerTest, AGoneSeatIsHandedToTheComputerWhereTheGameWaitsForIt) {
   // Gone again and asked for once more (twice): the line comes at seat 3's next turn, once.
   // Back while the game takes it: watching.
   ASSERT_TRUE(ps[0].ws->send(net::SeatTo{3, "master"}));
+  ASSERT_TRUE(settled(*ps[0].ws));
   ASSERT_TRUE(ps[1].ws->send(net::SeatTo{3, "novice"}));
-  ASSERT_TRUE(settled(*ps[0].ws) && settled(*ps[1].ws));
+  ASSERT_TRUE(settled(*ps[1].ws));
   step(1, 40, "key enter");
   ASSERT_TRUE(ps[1].ws->send(net::Batch{2, 50, {"50 key enter"}}));
   auto b = watcher.next<net::Batch>();
