@@ -70,6 +70,7 @@ class Computer::PersonFilter : public InputSink {
 
 void Computer::feed(InputSink& sink) {
   sink_ = &sink;
+  handed_on_ = false;
   if (step(sink)) {
     // A script waits its turn; the person is heard, through the filter.
     if (behind_ && behind_ == person_) {
@@ -78,6 +79,7 @@ void Computer::feed(InputSink& sink) {
     }
   } else if (behind_) {
     behind_->feed(sink);
+    handed_on_ = true;
   }
   // Told for the next step's wait.
   const bool h = hurried();

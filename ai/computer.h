@@ -41,6 +41,8 @@ class Computer : public InputSource {
   ~Computer() override;
 
   void feed(InputSink& sink) override;
+  // While no computer is concerned it hands the input on as it came.
+  const InputSource* handed_on() const override { return handed_on_ ? behind_ : nullptr; }
 
   // Whether the steps now pass without waiting: a key pressed in the computer's turn hurries
   // the pause under way, a key held (the keyboard's repeats) every pause while it is held.
@@ -57,6 +59,7 @@ class Computer : public InputSource {
   InputSink* sink_ = nullptr;
   InputSource* behind_;
   InputSource* person_;
+  bool handed_on_ = false;
   int press_due_ = -1;
   void decide_now();
   void fallback();

@@ -72,6 +72,11 @@ void reset_idle_steps() {
 
 InputSource* set_input_source(InputSource* source) { return std::exchange(g_source, source); }
 InputSource* input_source() { return g_source; }
+bool heard_alone(const InputSource* source) {
+  for (const InputSource* at = input_source(); at; at = at->handed_on())
+    if (at == source) return true;
+  return false;
+}
 InputSink& input_queue() { return g_queue; }
 
 int add_input_tap(InputTap tap) {

@@ -69,6 +69,9 @@ class InputSource {
   virtual ~InputSource() = default;
   // Once an idle step: this step's events, given to `sink` in order.
   virtual void feed(InputSink& sink) = 0;
+  // The source whose events this one only handed on at its last step, having added nothing
+  // and waited for nothing of its own; nullptr when it did more.
+  virtual const InputSource* handed_on() const { return nullptr; }
 };
 
 // Idle steps since the run began (set_backend and reset_idle_steps start again from 0).
@@ -79,6 +82,8 @@ void reset_idle_steps();
 // set_backend() puts the new back end's own person (Backend::person) in charge.
 InputSource* set_input_source(InputSource* source);
 InputSource* input_source();
+// Whether the last step's input was `source`'s alone: it is in charge, or handed on unchanged.
+bool heard_alone(const InputSource* source);
 
 // The game's queue as a sink. Outside feed() it is for tests and for replays started by hand.
 InputSink& input_queue();

@@ -299,7 +299,7 @@ void WebBackend::frame_if_due() {
 // A still screen waits for the person without waking every frame. Whatever the last step drew
 // is shown at once; a screen that drew nothing sleeps until input comes or REST_MS passes.
 bool WebBackend::rest() {
-  if (!graphics_open_ || still_frames_ < STILL_FRAMES || input_source() != this ||
+  if (!graphics_open_ || still_frames_ < STILL_FRAMES || !heard_alone(this) ||
       !pending_.empty() || notice_.active())
     return false;
   const bool drawn = show_frame();

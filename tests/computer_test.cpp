@@ -579,6 +579,39 @@ TEST_F(ComputerGames, BangLeavesDuringAComputersTurn) {
   EXPECT_EQ(bangs, 1);
 }
 
+// Where no computer is concerned the computer hands the person's input on as it came, so that a
+// back end may treat those steps as the person's own (a still screen may rest); never in its
+// own turns.
+TEST_F(ComputerGames, TheComputerHandsThePersonsInputOnOnlyOutsideItsTurns) {
+  struct Person : InputSource {
+    void feed(InputSink&) override {}  // looks on, pressing nothing
+  } person;
+  watched = true;
+  hb->person_source = &person;
+  int its_steps = 0, alone_in_its_turn = 0, alone_in_the_persons = 0, persons_steps = 0;
+  int status;
+  {
+    ScopedInputSource at_the_pc(&person);
+    status = play({Seat::NOVICE, Seat::PERSON}, 2, 6, nullptr, [&] {
+      if (!in_play) return;
+      const bool alone = heard_alone(&person);
+      if (computer_concerned()) {
+        ++its_steps;
+        alone_in_its_turn += alone;
+      } else if (listening_seat() == 2) {
+        alone_in_the_persons += alone;
+        if (++persons_steps == 50) program_exit(0);
+      }
+    });
+  }
+  hb->person_source = nullptr;
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(persons_steps, 50);
+  EXPECT_GT(its_steps, 0);
+  EXPECT_EQ(alone_in_its_turn, 0);
+  EXPECT_GE(alone_in_the_persons, 49);  // the step the person's turn began may still be the computer's
+}
+
 TEST_F(ComputerGames, TheHintSaysWhatTheMasterWouldDoAndDoesNothing) {
   std::string before;
   then([&before] {

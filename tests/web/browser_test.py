@@ -468,8 +468,8 @@ def check_saves(browser, base, native, data, tmp, failures):
 def check_cadence(tab, base, failures):
     """Waiting for a key, the page takes one idle step a frame (60 a second) where the screen
     moves, as the window does: not more when the browser wakes it early, and not many fewer.
-    Where nothing has moved for a while ("Prepare yourself") it rests, and the mouse or a key
-    wakes it at once."""
+    Where nothing has moved for a while ("Prepare yourself", a game's help page) it rests, and the
+    mouse or a key wakes it at once."""
     tab.open(f'{base}?seed=1')
     tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
 
@@ -497,15 +497,24 @@ def check_cadence(tab, base, failures):
     tab.key('x', 'KeyX', 'x')
     time.sleep(1)
     moving = rate(3)
+    # In a game the computer's source stands in front of the person's and hands it on.
+    tab.open(f'{base}?seed=1&quick=1')
+    tab.wait_for('window.vondeFigures && window.vondeFigures.firstFrameMs')
+    time.sleep(1)
+    tab.key('?', 'Slash', '?')
+    time.sleep(2.5)
+    help_page = rate(2)
     problems = []
     if not 40 <= moving <= 61.5:
         problems.append(f'{moving:.1f} idle steps a second at the title, not 60')
     if still > 10:
         problems.append(f'{still:.1f} idle steps a second at "Prepare yourself", which is still')
+    if help_page > 10:
+        problems.append(f'{help_page:.1f} idle steps a second at the help page of a game, which is still')
     if wakes[2] > 100:
         problems.append(f'a move of the mouse took {wakes[2]:.0f} ms to reach a still screen')
     print(f"{'FAIL' if problems else 'ok  '} idle steps a second: {moving:.1f} at the title, "
-          f"{still:.1f} where the screen is still, woken by the mouse within "
+          f"{still:.1f} where the screen is still ({help_page:.1f} at a game's help page), woken by the mouse within "
           f"{wakes[0]:.0f} to {wakes[-1]:.0f} ms", *problems, sep='\n     ')
     failures += [f'cadence: {p}' for p in problems]
     tab.close()
