@@ -115,6 +115,33 @@ def free_port():
         return s.getsockname()[1]
 
 
+def relay_server(a, rooms):
+    """vonde-server on a free port of 127.0.0.1, its rooms in `rooms`: the process and its URL."""
+    server = Process([a.server, '--dir', rooms, '--port', '0', '--game', a.native])
+    try:
+        port = server.wait_for_line(r'listening on 127\.0\.0\.1:(\d+)').group(1)
+    except TimeoutError:
+        server.stop()
+        raise
+    return server, f'ws://127.0.0.1:{port}/'
+
+
+def keep_page_state(work, dump):
+    with open(os.path.join(work, 'browser.json'), 'wb') as f:
+        f.write(dump)
+
+
+def stop(work, tab, host, server):
+    """The tab closed, the host and the server stopped, their logs kept in `work`."""
+    if tab:
+        tab.close()
+    for p, log in ((host, 'host.log'), (server, 'server.log')):
+        if p:
+            p.stop()
+            with open(os.path.join(work, log), 'w') as f:
+                f.write('\n'.join(p.lines) + '\n')
+
+
 def room_replayed(a, rec, work, problems):
     """The final state of the room file replayed natively (a status but 0 is a problem)."""
     r_status, r_dump, _ = native_replay(a.native, a.data, rec, os.path.join(work, 'replayed'),
@@ -148,9 +175,7 @@ def play(browser, base, a, tmp, name, embedded=False):
             serving = ['--host', f'127.0.0.1:{port}']
             words = f'join=127.0.0.1:{port}'
         else:
-            server = Process([a.server, '--dir', rooms, '--port', '0', '--game', a.native])
-            url = 'ws://127.0.0.1:{}/'.format(
-                server.wait_for_line(r'listening on 127\.0\.0\.1:(\d+)').group(1))
+            server, url = relay_server(a, rooms)
             serving = ['--server', url, '--host']
             words = f'server={url}'
         with open(os.path.join(work, 'host.txt'), 'w') as f:
@@ -200,21 +225,14 @@ def play(browser, base, a, tmp, name, embedded=False):
         h_dump = read(os.path.join(host_out, 'final.json'))
         r_dump = room_replayed(a, rec, work, problems)
         if w_dump != h_dump:
-            with open(os.path.join(work, 'browser.json'), 'wb') as f:
-                f.write(w_dump)
+            keep_page_state(work, w_dump)
             problems.append(f'the page and the host end in other states (see {work})')
         if r_dump != h_dump:
             problems.append(f'the room file replays to another state than the host\'s (see {work})')
     except (TimeoutError, RuntimeError, OSError, subprocess.SubprocessError) as e:
         problems.append(what_went_wrong(e, host, server))
     finally:
-        if tab:
-            tab.close()
-        for p, log in ((host, 'host.log'), (server, 'server.log')):
-            if p:
-                p.stop()
-                with open(os.path.join(work, log), 'w') as f:
-                    f.write('\n'.join(p.lines) + '\n')
+        stop(work, tab, host, server)
     print(f"{'FAIL' if problems else 'ok  '} {name}", *problems, sep='\n     ')
     return problems
 
@@ -230,8 +248,7 @@ def handed_over(browser, base, a, tmp):
     os.makedirs(rooms)
     server = host = tab = None
     try:
-        server = Process([a.server, '--dir', rooms, '--port', '0', '--game', a.native])
-        url = 'ws://127.0.0.1:{}/'.format(server.wait_for_line(r'listening on 127\.0\.0\.1:(\d+)').group(1))
+        server, url = relay_server(a, rooms)
         with open(os.path.join(work, 'host.txt'), 'w') as f:
             f.write('type 3nn\n' * 2 + 'wait 600000\n')
         host = Process([a.native, '--headless', '--script', os.path.join(work, 'host.txt'), '--out',
@@ -250,17 +267,12 @@ def handed_over(browser, base, a, tmp):
             problems.append(f'the room file does not hand seat 1 over once (see {rec})')
         r_dump = room_replayed(a, rec, work, problems)
         if w_dump != r_dump:
-            with open(os.path.join(work, 'browser.json'), 'wb') as f:
-                f.write(w_dump)
+            keep_page_state(work, w_dump)
             problems.append(f'the page ends otherwise than the room file replayed (see {work})')
     except (TimeoutError, RuntimeError, OSError, subprocess.SubprocessError) as e:
         problems.append(what_went_wrong(e, host, server))
     finally:
-        if tab:
-            tab.close()
-        for p in (host, server):
-            if p:
-                p.stop()
+        stop(work, tab, host, server)
     print(f"{'FAIL' if problems else 'ok  '} {name}", *problems, sep='\n     ')
     return problems
 
