@@ -15,10 +15,6 @@ bool all_hex(std::string_view s, size_t n) {
          std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-bool printable(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
-}
-
 bool valid_event_line(std::string_view s) { return !s.empty() && s.size() <= 80 && printable(s); }
 bool any_text(std::string_view) { return true; }
 
@@ -276,6 +272,10 @@ bool valid_code(std::string_view s) {
 }
 bool valid_secret(std::string_view s) { return all_hex(s, SECRET_HEX); }
 bool valid_hash(std::string_view s) { return all_hex(s, HASH_HEX); }
+bool printable(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
 bool valid_name(std::string_view s) { return !s.empty() && s.size() <= MAX_NAME_BYTES && printable(s); }
 
 }  // namespace vonde::net

@@ -31,8 +31,9 @@ bool event_step(const std::string& line, uint64_t& step) {
   return number(line.substr(0, line.find(' ')), step) && line.find(' ') != std::string::npos;
 }
 
-bool printable_lines(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7f); });
+bool printable_lines(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return net::printable(text);
 }
 
 std::shared_ptr<const std::string> shared(const net::Message& m) {
