@@ -28,25 +28,13 @@ inline std::string run_game(SessionSetup setup, InputSource* source,
   release_pictures();
   reset_game_state();
   set_data_dir(VONDE_BENCH_DATA_DIR);
-  std::string error;
-  if (!recording_launch(setup.header.options, setup.header.args, LaunchOptions{}, launch_options(), error)) {
+  set_input_source(source);
+  std::string text, error;
+  setup.on_end = [&text](const std::string& t) { text = t; };
+  if (play_session(std::move(setup), error) < 0 && !error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::abort();
   }
-  force_seed(setup.header.seed);
-  set_input_source(source);
-  std::string text;
-  setup.on_end = [&text](const std::string& t) { text = t; };
-  start_session(std::move(setup), error);
-  char program[] = "vonde";
-  char* argv[] = {program, nullptr};
-  int status = 0;
-  try {
-    game_entry(1, argv);
-  } catch (const ProgramExit& e) {
-    status = e.status;
-  }
-  finish_session(status);
   set_input_source(nullptr);
   return text;
 }

@@ -305,4 +305,18 @@ void game_entry(const std::vector<std::string>& args) {
   game_entry(int(words.size()), argv.data());
 }
 
+int play_session(SessionSetup setup, std::string& error) {
+  if (!recording_launch(setup.header.options, setup.header.args, LaunchOptions{}, launch_options(), error))
+    return -1;
+  force_seed(setup.header.seed);
+  if (!start_session(std::move(setup), error)) return -1;
+  int status = -1;
+  try {
+    game_entry(launch_options().game_args);
+  } catch (const ProgramExit& e) {
+    status = e.status;
+  }
+  return finish_session(status);
+}
+
 }  // namespace vonde

@@ -38,19 +38,13 @@ inline int play_game(const std::vector<std::string>& args, std::string& printed)
   return exit_status([&] { game_entry(args); }, printed);
 }
 
-// The game of `setup` (its header's seed, options and names) as a session on the back end in
-// place: played, replayed or resumed as its mode says. Gives the session's status.
+// play_session, keeping what it printed in `printed`.
 inline int run_session(SessionSetup setup, std::string& printed) {
-  LaunchOptions base;
   std::string error;
-  EXPECT_TRUE(recording_launch(setup.header.options, setup.header.args, base, launch_options(), error))
-      << error;
-  force_seed(setup.header.seed);
-  if (!start_session(std::move(setup), error)) {
-    ADD_FAILURE() << error;
-    return -1;
-  }
-  return finish_session(play_game(launch_options().game_args, printed));
+  int status = -1;
+  exit_status([&] { status = play_session(std::move(setup), error); }, printed);
+  EXPECT_EQ(error, "");
+  return status;
 }
 
 // Runs game_entry on a fresh headless back end and a fresh game state. Events are handed to

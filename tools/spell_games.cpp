@@ -166,29 +166,15 @@ Game play(uint32_t seed, const std::vector<std::string>& options, const std::set
   s.header.seed = seed;
   s.header.options = options;
   s.record_file = file;
-  LaunchOptions base;
-  std::string error;
-  if (!recording_launch(options, {}, base, launch_options(), error)) {
-    std::fprintf(stderr, "vonde_spell_games: %s\n", error.c_str());
-    std::exit(2);
-  }
-  force_seed(seed);
   Hand hand(seed, wanted, rounds);
   set_input_source(&hand);
   watch_casts([&g](int spell) { g.cast.insert(spell); });
-  if (!start_session(std::move(s), error)) {
+  std::string error;
+  g.status = play_session(std::move(s), error);
+  if (!error.empty()) {
     std::fprintf(stderr, "vonde_spell_games: %s\n", error.c_str());
     std::exit(2);
   }
-  char name[] = "vonde";
-  char* argv[] = {name, nullptr};
-  int status = -1;
-  try {
-    game_entry(1, argv);
-  } catch (const ProgramExit& e) {
-    status = e.status;
-  }
-  g.status = finish_session(status);
   g.rounds = thisturn + 1;
   watch_casts(nullptr);
   set_input_source(nullptr);
