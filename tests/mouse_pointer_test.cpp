@@ -60,6 +60,15 @@ class MousePointer : public ::testing::Test {
     return test::make_captured<mouse>(printed);
   }
 
+  // A pointer free of the board's bounds that knows it is at (100, 100).
+  std::unique_ptr<mouse> make_at_100() {
+    auto p = make();
+    p->unsetbounds();
+    input().move_to(100, 100);
+    p->wheremouse();
+    return p;
+  }
+
   static int px(int x, int y) { return getpixel(x, y); }
   static void paint_screen() {
     for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) screen().pixels[i] = uint8_t(i % 7 + 1);
@@ -166,10 +175,7 @@ TEST_F(MousePointer, EachPressIsReportedOnce) {
 TEST_F(MousePointer, ThePictureFollowsThePointerAndLeavesTheScreenAsItWas) {
   paint_screen();
   const auto clean = screen().pixels;
-  auto p = make();
-  p->unsetbounds();
-  input().move_to(100, 100);
-  p->wheremouse();
+  auto p = make_at_100();
   p->bitmapon(0, 33);
   EXPECT_EQ(p->bitmap_flag, 1);
   EXPECT_EQ(px(84, 84), 100);  // the top-left pixel at (x - 16, y - 16)
@@ -206,10 +212,7 @@ TEST_F(MousePointer, AnOutlineThatContrastsWithTheGround) {
   const auto clean = screen().pixels;
   write("mouse0.dat", marked({{14, 10, 254}, {15, 10, 254}, {16, 10, 254}, {17, 10, 254},
                               {0, 0, 9}, {31, 31, 9}}));
-  auto p = make();
-  p->unsetbounds();
-  input().move_to(100, 100);
-  p->wheremouse();
+  auto p = make_at_100();
   p->bitmapon(0, 33);
   // The bar of four at (98..101, 94) in the owner's colour, outlined on every side.
   EXPECT_EQ(px(97, 94), 15) << "white beside it over dark blue";
@@ -230,10 +233,7 @@ TEST_F(MousePointer, AnOutlineThatContrastsWithTheGround) {
 TEST_F(MousePointer, BitmapoffAfterPutatRestoresTheBlockAtTheNewPlace) {
   paint_screen();
   const auto clean = screen().pixels;
-  auto p = make();
-  p->unsetbounds();
-  input().move_to(100, 100);
-  p->wheremouse();
+  auto p = make_at_100();
   p->bitmapon(1, 33);
   p->putat(300, 200);
   EXPECT_EQ(px(84, 84), 101);  // the picture stays until the next query
@@ -249,10 +249,7 @@ TEST_F(MousePointer, BitmapoffAfterPutatRestoresTheBlockAtTheNewPlace) {
 
 TEST_F(MousePointer, BitmapoffWithThePictureOffPutsNothingBack) {
   paint_screen();
-  auto p = make();
-  p->unsetbounds();
-  input().move_to(100, 100);
-  p->wheremouse();
+  auto p = make_at_100();
   p->bitmapon(0, 33);
   p->bitmapoff();
   // A new screen is drawn under the pointer; a second bitmapoff must not paste the old block.
