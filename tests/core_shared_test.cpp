@@ -8,6 +8,7 @@
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "program/reset.h"
+#include "test_support.h"
 
 namespace vonde {
 namespace {
@@ -46,12 +47,7 @@ TEST(GameState, ResetForgetsTheStatisticsFileWasRead) {
 TEST(Memerror, SaysSoAndLeavesWithZero) {
   use_headless();
   ::testing::internal::CaptureStdout();
-  int status = -1;
-  try {
-    memerror();
-  } catch (const ProgramExit& e) {
-    status = e.status;
-  }
+  const int status = test::exit_status(memerror);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Not enough memory.\n");
   EXPECT_EQ(status, 0);
 }

@@ -7,6 +7,7 @@
 #include "platform/headless.h"
 #include "platform/input_source.h"
 #include "platform/system.h"
+#include "test_support.h"
 
 namespace vonde {
 namespace {
@@ -93,12 +94,7 @@ TEST_F(InputSourceTest, QuitEndsTheRunAsTheGamesOwnExitAndAFeedsExitIsTheInputs)
     Quitter q;
     q.quit = quit;
     ScopedInputSource scoped(&q);
-    int status = -1;
-    try {
-      getch();
-    } catch (const ProgramExit& e) {
-      status = e.status;
-    }
+    const int status = test::exit_status([] { getch(); });
     EXPECT_EQ(status, quit ? 0 : 3);
     EXPECT_EQ(exit_came_from_input(), !quit);
     EXPECT_EQ(seen.size(), quit ? 1u : 0u) << "taps see the quit before the run ends";

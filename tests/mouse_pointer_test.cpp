@@ -95,12 +95,7 @@ TEST_F(MousePointer, AMissingPictureEndsWithOneLineAndStatusOne) {
   fs::remove(dir / "mouse2.dat");
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
-  int status = -1;
-  try {
-    mouse p;
-  } catch (const ProgramExit& e) {
-    status = e.status;
-  }
+  const int status = test::exit_status([] { mouse p; });
   const std::string err = ::testing::internal::GetCapturedStderr();
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 1);

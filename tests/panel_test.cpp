@@ -116,13 +116,8 @@ TEST_F(Panel, AMissingOrShortPictureEndsWithOneLineAndStatusOne) {
       write(c.file, Picture(c.bytes, 7));
     else
       fs::remove(dir / c.file);
-    int status = -1;
     ::testing::internal::CaptureStderr();
-    try {
-      screenmsgs p;
-    } catch (const ProgramExit& e) {
-      status = e.status;
-    }
+    const int status = test::exit_status([] { screenmsgs p; });
     const std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1) << c.file;
     EXPECT_NE(out.find(c.said), std::string::npos) << out;

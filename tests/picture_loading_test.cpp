@@ -15,6 +15,7 @@
 #include "platform/system.h"
 #include "screen/picture_files.h"
 #include "screen/pictures.h"
+#include "test_support.h"
 
 namespace vonde {
 namespace {
@@ -85,12 +86,7 @@ class PictureLoading : public ::testing::Test {
   std::pair<int, std::string> expect_exit(F f) {
     backend_->graphics_open = true;
     testing::internal::CaptureStderr();
-    int status = -1;
-    try {
-      f();
-    } catch (const ProgramExit& e) {
-      status = e.status;
-    }
+    const int status = test::exit_status(f);
     std::string out = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(backend_->graphics_open) << "graphics were not closed before the message";
     return {status, out};

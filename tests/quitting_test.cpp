@@ -29,12 +29,7 @@ class Quitting : public test::PlayTest {
   // Runs a way out; gives its status.
   int leave(void (*way)()) {
     ::testing::internal::CaptureStdout();
-    int status = -1;
-    try {
-      way();
-    } catch (const ProgramExit& e) {
-      status = e.status;
-    }
+    const int status = test::exit_status(way);
     printed_after_close = ::testing::internal::GetCapturedStdout();
     return status;
   }
