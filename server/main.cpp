@@ -17,7 +17,7 @@ namespace {
 
 const char USAGE[] =
     "usage: vonde-server --dir FOLDER [--port PORT] [--bind ADDRESS] [--game PROGRAM]\n"
-    "                    [--cert FILE --key FILE] [--stats] [--threads N]\n"
+    "                    [--cert FILE --key FILE] [--stats] [--threads N] [--idle SECONDS]\n"
     "  --dir FOLDER     where the rooms' recordings are kept (carried on at a start)\n"
     "  --port PORT      the TCP port (default 7425)\n"
     "  --bind ADDRESS   the address to listen on (default 127.0.0.1)\n"
@@ -26,7 +26,9 @@ const char USAGE[] =
     "  --cert, --key    PEM files: WebSocket over TLS\n"
     "  --stats          a line of figures every minute\n"
     "  --threads N      threads serving the connections and rooms, each with its own\n"
-    "                   event loop (default: one for each processor)\n";
+    "                   event loop (default: one for each processor)\n"
+    "  --idle SECONDS   a room nobody is in leaves memory after this long (default 300;\n"
+    "                   0: never); its files stay, and it is read back when asked for\n";
 
 bool whole(const char* s, long lo, long hi, int& out) {
   char* end = nullptr;
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
       if (!whole(value(), 1, 86400, o.stats_seconds)) return std::fprintf(stderr, "vonde-server: --stats-seconds takes 1..86400\n"), 2;
     } else if (a == "--threads") {
       if (!whole(value(), 1, 256, o.threads)) return std::fprintf(stderr, "vonde-server: --threads takes 1..256\n"), 2;
+    } else if (a == "--idle") {
+      if (!whole(value(), 0, 86400 * 7, o.idle_seconds)) return std::fprintf(stderr, "vonde-server: --idle takes 0..604800\n"), 2;
     } else if (a == "--help" || a == "-h") {
       std::fputs(USAGE, stdout);
       return 0;

@@ -92,7 +92,8 @@ void Referee::read() {
                            }
                            std::string line = self->buffer_.substr(0, n - 1);
                            self->buffer_.erase(0, n);
-                           if (self->on_line) self->on_line(line);
+                           // A copy: the handler may stop the referee, which lets go of it.
+                           if (auto f = self->on_line) f(line);
                            if (!self->stopped_) self->read();
                          }));
 }

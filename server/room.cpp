@@ -40,9 +40,12 @@ std::shared_ptr<const std::string> shared(const net::Message& m) {
   return std::make_shared<const std::string>(net::encode(m));
 }
 
+// A referee that dies this often within a minute stops its room's game for good.
+constexpr size_t REFEREE_DEATHS = 3;
+
 }  // namespace
 
-Room::Room(Strand strand, RoomSetup setup) : strand_(strand), setup_(std::move(setup)) {}
+Room::Room(Strand strand, RoomSetup setup) : strand_(strand), setup_(std::move(setup)), idle_timer_(strand_) {}
 
 Room::~Room() {
   if (referee_) referee_->stop();
@@ -112,26 +115,44 @@ bool Room::load(std::string& error) {
     size_t name_at = line.find(' ', line.find(' ', line.find(' ') + 1) + 1);
     seat.name = name_at == std::string::npos ? "" : line.substr(name_at + 1);
   }
-  std::ifstream batches(path(".batches"));
-  std::vector<net::Batch> fed;
-  while (std::getline(batches, line)) {
-    net::Decoded d = net::decode(line);
-    // A line cut short by a kill is the last one: the batch it held was never relayed.
-    if (d.fault != net::Fault::NONE || !std::holds_alternative<net::Batch>(d.message)) break;
-    fed.push_back(std::get<net::Batch>(d.message));
-  }
   rec_ = std::fopen(path(".rec").c_str(), "a");
   batches_ = std::fopen(path(".batches").c_str(), "a");
   if (!rec_ || !batches_) {
     error = "cannot write in " + setup_.dir + ": " + std::strerror(errno);
     return false;
   }
-  echoed_ = 0;
   if (over_) return true;  // a finished game needs no referee: it is only handed out
   if (!start_referee(error)) return false;
-  for (net::Batch& b : fed) queue_.push_back(Pending{{}, nullptr, std::move(b)});
-  boost::asio::post(strand_, [self = shared_from_this()] { self->next_batch(); });
+  boost::asio::post(strand_, [self = shared_from_this()] {
+    self->next_batch();
+    self->check_quiet();
+  });
   return true;
+}
+
+// A new referee is brought to where the game stands by the batches the room took, then goes on
+// with those waiting (the one a referee that died was checking among them).
+void Room::feed_kept_batches() {
+  std::deque<Pending> kept;
+  std::ifstream batches(path(".batches"));
+  for (std::string line; std::getline(batches, line);) {
+    net::Decoded d = net::decode(line);
+    // A line cut short by a kill is the last one: the batch it held was never relayed.
+    if (d.fault != net::Fault::NONE || !std::holds_alternative<net::Batch>(d.message)) break;
+    kept.push_back(Pending{{}, nullptr, std::get<net::Batch>(std::move(d.message))});
+    // Known at once, not when the referee gets there: a newcomer meanwhile is told where the
+    // room's last batch ended, and a batch is checked against it.
+    last_upto_ = std::max(last_upto_, kept.back().batch.upto);
+    any_batch_ = true;
+  }
+  // Those of the server's own go too: a hand-over still asked for is made again where it fits.
+  queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [](const Pending& p) { return !p.raw; }), queue_.end());
+  queue_.insert(queue_.begin(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+  asked_ = false;
+  gained_.clear();
+  echoed_ = 0;  // it makes the lines the room holds again, checked against them
+  listen_ = 1;
+  listen_step_ = 1;
 }
 
 bool Room::start_referee(std::string& error) {
@@ -140,10 +161,13 @@ bool Room::start_referee(std::string& error) {
   referee_->on_end = [this] { referee_ended(); };
   if (!referee_->start(error)) return false;
   referee_->send(header_);
+  feed_kept_batches();
   return true;
 }
 
 void Room::stop() {
+  retired_ = true;
+  idle_timer_.cancel();
   if (referee_) referee_->stop();
 }
 
@@ -165,7 +189,7 @@ void Room::host(const std::shared_ptr<Peer>& p, const std::string& name) {
   write_seats();
   say("created by " + name);
   p->send(shared(net::Room{setup_.code, 1, secret}));
-  if (!cannot_start_.empty()) p->send(shared(net::Refused{cannot_start_}));  // told before the host sat down
+  if (broken_) p->send(shared(net::Refused{broken_why_}));  // told before the host sat down
 }
 
 void Room::join(const std::shared_ptr<Peer>& p, const std::string& name, int colour) {
@@ -241,17 +265,50 @@ void Room::leave(const Peer* p) {
       send_seats();
     }
   }
-  forget_if_done();
+  check_quiet();
 }
 
-// A finished game nobody is connected to goes from memory; its files stay, to be read again.
-void Room::forget_if_done() {
-  if (!over_ || !setup_.finished) return;
+bool Room::nobody_here() const {
   for (const Seat& s : seats_)
-    if (!s.peer.expired()) return;
+    if (!s.peer.expired()) return false;
   for (const PeerRef& w : watchers_)
-    if (!w.expired()) return;
-  setup_.finished(setup_.code);
+    if (!w.expired()) return false;
+  return true;
+}
+
+// Nobody is connected: a finished game goes from memory at once, another once nobody has come
+// for idle_seconds.
+void Room::check_quiet() {
+  if (retired_ || !nobody_here()) return;
+  if (over_) {
+    if (!asked_) retire();  // else once the batch that ended it is kept
+    return;
+  }
+  if (setup_.idle_seconds <= 0) return;
+  quiet_since_ = Clock::now();
+  const auto idle = std::chrono::seconds(setup_.idle_seconds);
+  idle_timer_.expires_after(idle);
+  idle_timer_.async_wait([weak = weak_from_this(), idle](boost::system::error_code ec) {
+    auto self = weak.lock();
+    if (ec || !self || self->retired_ || !self->nobody_here() || Clock::now() - self->quiet_since_ < idle) return;
+    self->say("put away: nobody for " + std::to_string(idle.count()) + " s (its files stay)");
+    self->retire();
+  });
+}
+
+// The room leaves memory and its referee stops; the files are the room from now on.
+void Room::retire() {
+  retired_ = true;
+  idle_timer_.cancel();
+  if (referee_) referee_->stop();
+  referee_.reset();
+  queue_.clear();
+  if (rec_) std::fclose(rec_), rec_ = nullptr;
+  if (batches_) std::fclose(batches_), batches_ = nullptr;
+  // Once the call under way (a referee's line, it may be) has returned: the rooms held it.
+  boost::asio::post(strand_, [self = shared_from_this()] {
+    if (self->setup_.forget) self->setup_.forget(self->setup_.code);
+  });
 }
 
 void Room::seat_to(const std::shared_ptr<Peer>& p, const net::SeatTo& t) {
@@ -373,7 +430,7 @@ void Room::batch(const std::shared_ptr<Peer>& p, net::Batch b) {
     if (why) break;
   }
   if (!why && any_batch_ && b.upto < last_upto_) why = "steps going down";
-  if (!why && (over_ || broken_)) why = over_ ? "the game is over" : "the room's game has stopped";
+  if (!why && (over_ || broken_)) why = over_ ? "the game is over" : broken_why_.c_str();
   if (why) {
     say("seat " + std::to_string(b.seat) + ": batch refused: " + why);
     p->send(shared(net::Refused{why}));
@@ -442,10 +499,7 @@ void Room::referee_line(const std::string& line) {
     accepted(upto, seat);
   } else if (what == "no" && !asked_) {
     // Refused before any batch: the header is not a game this referee plays.
-    broken_ = true;
-    cannot_start_ = "the room's game cannot start: " + line.substr(std::min<size_t>(3, line.size()));
-    say(cannot_start_);
-    to_all(net::encode(net::Refused{cannot_start_}), nullptr);
+    fail("the room's game cannot start: " + line.substr(std::min<size_t>(3, line.size())));
   } else if (what == "no" && asked_) {
     Pending p = std::move(queue_.front());
     queue_.pop_front();
@@ -457,11 +511,7 @@ void Room::referee_line(const std::string& line) {
       say("seat " + std::to_string(p.batch.seat) + ": hand-over refused by the game: " + why);
       return next_batch();
     }
-    if (!p.raw) {
-      say("its file does not replay: " + why);
-      broken_ = true;
-      return;
-    }
+    if (!p.raw) return fail("the room's game has stopped: its file does not replay: " + why);
     say("seat " + std::to_string(p.batch.seat) + ": batch refused: " + why);
     if (auto q = p.from.lock()) q->send(shared(net::Refused{why}));
     next_batch();
@@ -480,7 +530,7 @@ void Room::referee_line(const std::string& line) {
     say("ended: " + line.substr(std::min<size_t>(5, line.size())));
     for (; !queue_.empty() && !asked_; queue_.pop_front())
       if (auto q = queue_.front().from.lock()) q->send(shared(net::Refused{"the game is over"}));
-    forget_if_done();
+    check_quiet();
   } else if (what == "listen" && w.size() == 3 && number(w[1], seat) && number(w[2], upto)) {
     listen_ = seat;
     listen_step_ = upto;
@@ -504,6 +554,8 @@ void Room::accepted(uint64_t upto, int listen) {
     append(gained_, &p);
     if (setup_.relayed) ++*setup_.relayed;
     to_all(net::encode(p.batch), p.raw);
+  } else if (!gained_.empty()) {
+    append(gained_, nullptr);  // the file was cut before the lines of a batch it holds
   }
   gained_.clear();
   if (p.handing) {
@@ -514,6 +566,7 @@ void Room::accepted(uint64_t upto, int listen) {
     say("seat " + std::to_string(p.batch.seat) + " handed to the computer: " + s.name);
     send_seats();
   }
+  if (over_) return check_quiet();
   next_batch();
 }
 
@@ -544,10 +597,32 @@ void Room::hash(const std::shared_ptr<Peer>& p, const net::Hash& h) {
   p->send(shared(net::Desync{h.round, known->second}));
 }
 
+// A referee that died (a crash, a kill, out of memory) is started again from the room's files,
+// and the batch it was checking is asked again: nothing taken is lost, nothing is relayed twice.
 void Room::referee_ended() {
-  if (over_) return;
+  referee_.reset();
+  if (over_ || broken_ || retired_) return;
+  const Clock::time_point now = Clock::now();
+  referee_deaths_.push_back(now);
+  while (now - referee_deaths_.front() > std::chrono::minutes(1)) referee_deaths_.pop_front();
+  if (referee_deaths_.size() >= REFEREE_DEATHS)
+    return fail("the room's game has stopped: its referee failed " + std::to_string(REFEREE_DEATHS) +
+                " times in a minute");
+  say("its referee stopped: started again from the room's files");
+  std::string error;
+  if (!start_referee(error)) return fail("the room's game has stopped: " + error);
+  next_batch();
+}
+
+// The game cannot go on: everyone is told, and every batch from now on is refused. The room
+// stays as it is until it leaves memory (read back, it tries again).
+void Room::fail(const std::string& told) {
   broken_ = true;
-  say("its referee stopped");
+  broken_why_ = told;
+  say(told);
+  queue_.clear();
+  asked_ = false;
+  to_all(net::encode(net::Refused{told}), nullptr);
 }
 
 // --- the rooms

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <atomic>
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -35,7 +37,10 @@ struct RoomSetup {
   std::string code, dir, game;
   Log log;
   std::atomic<uint64_t>* relayed = nullptr;  // batches relayed, for the stats
-  std::function<void(const std::string& code)> finished;  // the game is over and nobody is left
+  int idle_seconds = 0;  // a game nobody is in leaves memory after this long (0: never)
+  // The room leaves memory (a finished game nobody looks at, or nobody in it for idle_seconds);
+  // its files stay, to be read again when it is asked for.
+  std::function<void(const std::string& code)> forget;
 };
 
 class Room : public std::enable_shared_from_this<Room> {
@@ -47,6 +52,7 @@ class Room : public std::enable_shared_from_this<Room> {
   // From any thread: its host is here, a seat is free and the game goes on (a join without a
   // code may come in).
   bool open() const { return open_; }
+  bool retired() const { return retired_; }  // it has left memory: ask the rooms again
   Strand& strand() { return strand_; }
 
   // Before the room is shared: a new room, or one read back from its files.
@@ -62,7 +68,7 @@ class Room : public std::enable_shared_from_this<Room> {
   void hash(const std::shared_ptr<Peer>& p, const net::Hash& h);
   void seat_to(const std::shared_ptr<Peer>& p, const net::SeatTo& s);
   void leave(const Peer* p);
-  void stop();  // the server ends: the referee goes
+  void stop();  // the server ends, or another reading of the room won: the referee goes
 
  private:
   struct Seat {
@@ -80,9 +86,13 @@ class Room : public std::enable_shared_from_this<Room> {
     bool from_file() const { return !raw && !handing; }
   };
 
+  using Clock = std::chrono::steady_clock;
+
   bool start_referee(std::string& error);
+  void feed_kept_batches();
   void referee_line(const std::string& line);
   void referee_ended();
+  void fail(const std::string& told);
   void next_batch();
   void hand_over(const std::shared_ptr<Peer>& p, const net::SeatTo& t);
   bool handing_in_flight(int seat) const;
@@ -96,7 +106,9 @@ class Room : public std::enable_shared_from_this<Room> {
   int seat_of(const Peer* p) const;
   std::string path(const char* ext) const;
   void say(const std::string& what) const;
-  void forget_if_done();
+  bool nobody_here() const;
+  void check_quiet();
+  void retire();
 
   Strand strand_;
   RoomSetup setup_;
@@ -115,9 +127,12 @@ class Room : public std::enable_shared_from_this<Room> {
   // Hand-overs asked for, by seat: the computer's strength, until the game waits for that seat.
   std::array<std::string, net::MAX_SEATS> handing_;
   uint64_t last_upto_ = 0;
-  bool any_batch_ = false, begun_ = false, over_ = false, broken_ = false;
+  bool any_batch_ = false, begun_ = false, over_ = false, broken_ = false, retired_ = false;
   std::atomic<bool> open_{false};
-  std::string cannot_start_;  // what the referee said of the header it refused
+  std::string broken_why_;          // told to everyone once the game has stopped for good
+  std::deque<Clock::time_point> referee_deaths_;  // within the last minute
+  boost::asio::steady_timer idle_timer_;
+  Clock::time_point quiet_since_{};
   std::map<int, std::string> round_hashes_;
   std::vector<std::pair<PeerRef, net::Hash>> early_hashes_;  // sent before the referee got there
   FILE* rec_ = nullptr;

@@ -102,15 +102,15 @@ struct Server::Impl {
     std::fflush(stderr);
   }
   RoomSetup room_setup(const std::string& code) {
-    return RoomSetup{code, options.dir, options.game, [this](const std::string& l) { log(l); }, &relayed,
-                     [this](const std::string& c) { rooms.remove(c); }};
+    return RoomSetup{code,     options.dir,          options.game, [this](const std::string& l) { log(l); },
+                     &relayed, options.idle_seconds, [this](const std::string& c) { rooms.remove(c); }};
   }
   // Connections and rooms each go round the loops on their own: a room's host and guests come
   // one after another, and would otherwise put every room on one loop.
   asio::io_context& connection_loop() { return *loops[next_connection_at++ % loops.size()]; }
   Strand room_loop() { return loops[next_room_at++ % loops.size()]->get_executor(); }
   void load_rooms();
-  std::shared_ptr<Room> load_room(const std::string& code, bool finished_too);
+  std::shared_ptr<Room> load_room(const std::string& code, bool asked_for);
   std::shared_ptr<Room> find_room(const std::string& code);
   void accept();
   void stats(uint64_t messages_before, uint64_t relayed_before);
@@ -242,6 +242,17 @@ class Session : public Peer, public std::enable_shared_from_this<Session<Stream>
     room_ = r;
     asio::post(r->strand(), [r, self = me(), f = std::move(f)]() mutable { f(*r, self); });
   }
+  // A room by its code, read back from its files when it has left memory. One that leaves
+  // memory just as this connection comes in is looked for again.
+  template <class F>
+  void enter(const std::string& code, F f, int tries = 3) {
+    auto r = find(code);
+    if (!r) return;
+    to_room(r, [s = this->shared_from_this(), code, f, tries](Room& room, const std::shared_ptr<Peer>& p) {
+      if (!room.retired()) return f(room, p);
+      if (tries > 0) asio::post(s->ws_.get_executor(), [s, code, f, tries] { s->enter(code, f, tries - 1); });
+    });
+  }
   std::shared_ptr<Room> find(const std::string& code) {
     auto r = server_.find_room(code);
     if (!r) queue(std::make_shared<const std::string>(net::encode(net::Refused{"no such room"})));
@@ -267,24 +278,18 @@ class Session : public Peer, public std::enable_shared_from_this<Session<Stream>
     to_room(room, [name = m.name](Room& r, const std::shared_ptr<Peer>& p) { r.host(p, name); });
   }
   void on(net::Join& m) {
-    std::shared_ptr<Room> r;
-    if (!m.code.empty()) {
-      r = find(m.code);
-    } else if (auto open = server_.rooms.open(); open.size() == 1) {
-      r = open.front();  // as in the host's own server: no code is needed
-    } else {
-      refuse(open.empty() ? "give the room's code: no room here takes a player without one"
-                          : "give the room's code: " + std::to_string(open.size()) + " rooms here take players");
-    }
-    if (r)
-      to_room(r, [name = m.name, colour = m.colour](Room& r, const std::shared_ptr<Peer>& p) { r.join(p, name, colour); });
+    auto join = [name = m.name, colour = m.colour](Room& r, const std::shared_ptr<Peer>& p) { r.join(p, name, colour); };
+    if (!m.code.empty()) return enter(m.code, join);
+    auto open = server_.rooms.open();
+    if (open.size() == 1) return to_room(open.front(), join);  // as in the host's own server: no code is needed
+    refuse(open.empty() ? "give the room's code: no room here takes a player without one"
+                        : "give the room's code: " + std::to_string(open.size()) + " rooms here take players");
   }
   void on(net::Rejoin& m) {
-    if (auto r = find(m.code))
-      to_room(r, [m](Room& r, const std::shared_ptr<Peer>& p) { r.rejoin(p, m.seat, m.secret); });
+    enter(m.code, [m](Room& r, const std::shared_ptr<Peer>& p) { r.rejoin(p, m.seat, m.secret); });
   }
   void on(net::Watch& m) {
-    if (auto r = find(m.code)) to_room(r, [](Room& r, const std::shared_ptr<Peer>& p) { r.watch(p); });
+    enter(m.code, [](Room& r, const std::shared_ptr<Peer>& p) { r.watch(p); });
   }
   void on(net::Batch& m) {
     if (!room_) return begin_close("not your seat", websocket::close_code::policy_error);
@@ -368,18 +373,21 @@ class Session : public Peer, public std::enable_shared_from_this<Session<Stream>
 
 }  // namespace
 
-// A room from its files. A finished game is read only when someone asks for it, and goes from
-// memory again once its last connection has left.
-std::shared_ptr<Room> Server::Impl::load_room(const std::string& code, bool finished_too) {
+// A room from its files: every game going on at the start, any room when someone asks for it
+// (a finished game, or one that left memory when nobody was in it).
+std::shared_ptr<Room> Server::Impl::load_room(const std::string& code, bool asked_for) {
   auto room = std::make_shared<Room>(room_loop(), room_setup(code));
   std::string error;
   if (!room->load(error)) {
     log("room " + code + " not carried on: " + error);
     return nullptr;
   }
-  if (room->over() && !finished_too) return nullptr;
-  if (!rooms.add(room)) return rooms.find(code);  // another connection read it first
-  if (!room->over()) log("room " + code + " carried on");
+  if (room->over() && !asked_for) return nullptr;
+  if (!rooms.add(room)) {
+    room->stop();
+    return rooms.find(code);  // another connection read it first
+  }
+  if (!room->over()) log("room " + code + (asked_for ? " read back from its files" : " carried on"));
   return room;
 }
 

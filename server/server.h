@@ -16,6 +16,7 @@ struct Options {
   std::string cert, key;    // both set: TLS (PEM files)
   int threads = 4;
   int stats_seconds = 0;    // a stats line this often (0: none)
+  int idle_seconds = 300;   // a room nobody is in leaves memory after this long (0: never)
   size_t max_rooms = 2000;
   std::function<void(const std::string& line)> log;  // one line per room event; stderr when unset
 };
@@ -33,7 +34,7 @@ class Server {
   // Closes every connection, ends the referees and waits for the threads.
   void stop();
   const std::string& error() const;
-  size_t rooms() const;  // in memory: every game going on, and finished ones being looked at
+  size_t rooms() const;  // in memory: the games someone is in or was lately, finished ones looked at
 
   struct Impl;
 

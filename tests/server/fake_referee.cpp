@@ -1,8 +1,10 @@
 // A stand-in for the game's referee mode in the server's tests, answering by a simple rule:
 // the seat listened to plays until it takes "key enter", which hands the turn to the next seat
 // (a new round when it comes back to seat 1); "key c" or a "handed" line hands it to a computer
-// that plays one event by itself; "key q" ends the game. Every event must lie in (last upto, upto].
+// that plays one event by itself; "key q" ends the game; "key !" kills the referee (a crash,
+// every time it is given). Every event must lie in (last upto, upto].
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -75,6 +77,7 @@ int main() {
     for (const std::string& e : events) {
       const uint64_t step = std::stoull(e);
       const std::string what = e.substr(e.find(' ') + 1);
+      if (what == "key !") std::raise(SIGKILL);
       say("line " + e);
       for (char c : e) hash = (hash ^ uint8_t(c)) * 1099511628211ull;
       if (what == "key enter") pass_turn(step);

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -81,7 +83,17 @@ class OnlineGame : public ::testing::Test {
 
   void start_server(int port) {
     server_ = std::make_unique<ServerProcess>(VONDE_SERVER_EXE, (dir_ / "rooms").string(), VONDE_EXE,
-                                              [](const char*) { return false; }, port);
+                                              [said = said_](const char* l) {
+                                                std::lock_guard<std::mutex> g(said->mutex);
+                                                said->text += l;
+                                                return false;
+                                              },
+                                              port);
+  }
+  // The server's log so far.
+  std::string server_log() const {
+    std::lock_guard<std::mutex> g(said_->mutex);
+    return said_->text;
   }
   std::string url() const { return "ws://127.0.0.1:" + std::to_string(server_->port) + "/"; }
   // A free port on loopback, for a host's own server (taken again at once by the host).
@@ -132,12 +144,15 @@ class OnlineGame : public ::testing::Test {
 
   fs::path passes() { return script(dir_, "passes.txt", repeated("key space", 400)); }
   fs::path room_file(const std::string& code) const { return dir_ / "rooms" / (code + ".rec"); }
-  // Whether `file` holds `what` within 30 s.
-  static bool holds_soon(const fs::path& file, const std::string& what) {
+  // Whether the text `said` gives holds `what` within 30 s.
+  static bool soon(const std::function<std::string()>& said, const std::string& what) {
     const auto until = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < until && slurp(file).find(what) == std::string::npos)
+    while (std::chrono::steady_clock::now() < until && said().find(what) == std::string::npos)
       std::this_thread::sleep_for(20ms);
-    return slurp(file).find(what) != std::string::npos;
+    return said().find(what) != std::string::npos;
+  }
+  static bool holds_soon(const fs::path& file, const std::string& what) {
+    return soon([&] { return slurp(file); }, what);
   }
   // Guests in seats 2 and 4 (with `extra` arguments) pass; seat 3 stops in its second turn (a
   // long wait in its script) and is killed there.
@@ -170,6 +185,11 @@ class OnlineGame : public ::testing::Test {
       EXPECT_TRUE(ends[i] == referee) << "player " << i + 1 << " ends otherwise than the room: " << players_[i]->out;
   }
 
+  struct Said {
+    std::mutex mutex;
+    std::string text;
+  };
+  std::shared_ptr<Said> said_ = std::make_shared<Said>();
   fs::path dir_;
   std::unique_ptr<ServerProcess> server_;
   std::vector<std::unique_ptr<Player>> players_;
@@ -333,17 +353,27 @@ TEST_F(OnlineGame, AMachineBackAfterItsSeatWasHandedOverWatches) {
 TEST_F(OnlineGame, TheServerKilledAndStartedAgainLosesNothing) {
   const std::string code = start_host();
   ASSERT_FALSE(code.empty());
-  const fs::path passes = script(dir_, "passes.txt", repeated("key space", 400));
-  for (int n = 2; n <= 4; ++n) start_guest(code, n, passes);
-  const fs::path rec = dir_ / "rooms" / (code + ".rec");
-  const auto until = std::chrono::steady_clock::now() + 30s;
-  while (std::chrono::steady_clock::now() < until && slurp(rec).find("turn 6\n") == std::string::npos)
-    std::this_thread::sleep_for(10ms);
+  for (int n = 2; n <= 4; ++n) start_guest(code, n, passes());
+  ASSERT_TRUE(holds_soon(room_file(code), "turn 6\n"));
   const int port = server_->port;
   server_->kill_now(SIGKILL);
   std::this_thread::sleep_for(500ms);
   start_server(port);
   ASSERT_EQ(server_->port, port);
+  expect_the_same_end(code);
+}
+
+// The room's referee is killed in the middle of the game: the server starts another from the
+// room's files, and the game goes on to its end.
+TEST_F(OnlineGame, TheRefereeKilledMidGameIsStartedAgain) {
+  const std::string code = start_host();
+  ASSERT_FALSE(code.empty());
+  for (int n = 2; n <= 4; ++n) start_guest(code, n, passes());
+  ASSERT_TRUE(holds_soon(room_file(code), "turn 6\n"));
+  const auto referees = children_running(server_->pid(), VONDE_EXE);
+  ASSERT_EQ(referees.size(), 1u);
+  ASSERT_EQ(kill(referees[0], SIGKILL), 0);
+  EXPECT_TRUE(soon([&] { return server_log(); }, "room " + code + " its referee stopped: started again")) << server_log();
   expect_the_same_end(code);
 }
 

@@ -6,14 +6,41 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/processes.h"
 
 namespace vonde::test {
+
+// The processes `parent` started that run `program`, from /proc: a server's referees.
+inline std::vector<pid_t> children_running(pid_t parent, const std::string& program) {
+  namespace fs = std::filesystem;
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name_end = line.rfind(')');  // "pid (name) state ppid ..."
+    if (name_end == std::string::npos) continue;
+    std::istringstream rest(line.substr(name_end + 1));
+    char state = 0;
+    pid_t ppid = 0;
+    if (!(rest >> state >> ppid) || ppid != parent) continue;
+    std::error_code gone;
+    if (fs::equivalent(e.path() / "exe", program, gone)) found.push_back(pid_t(std::stoi(name)));
+  }
+  return found;
+}
 
 struct ServerProcess {
   Child process;

@@ -44,6 +44,7 @@ class ServerTest : public ::testing::Test {
     o.dir = dir_.string();
     o.game = FAKE_REFEREE;
     o.stats_seconds = stats_seconds_;
+    o.idle_seconds = idle_seconds_;
     o.log = [this](const std::string& l) {
       std::lock_guard<std::mutex> g(log_mutex_);
       log_ += l + "\n";
@@ -95,6 +96,7 @@ class ServerTest : public ::testing::Test {
   fs::path dir_;
   int port_ = 0;
   int stats_seconds_ = 0;
+  int idle_seconds_ = 300;
   std::unique_ptr<server::Server> server_;
   std::mutex log_mutex_;
   std::string log_;
@@ -483,6 +485,140 @@ TEST_F(ServerTest, AFinishedGameLeavesMemoryButIsStillHandedOut) {
   ASSERT_TRUE(watcher.send(net::Join{code, "Eve"}));
   EXPECT_EQ(watcher.next<net::Refused>()->why, "the game is over");
   EXPECT_EQ(server_->rooms(), 1u);
+}
+
+// Each line of the room's file begins as one of these, in this order, and nothing else is there.
+void expect_lines_begin(const std::string& file, const std::vector<std::string>& starts) {
+  std::istringstream in(file.substr(file.find("\nevents\n") + 8));
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), starts.size()) << file;
+  for (size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(lines[i].rfind(starts[i], 0), 0u) << lines[i];
+}
+
+// The referee is killed while it checks a batch: a new one is brought to where the game stood
+// from the room's files, the batch is answered, and nothing is lost or relayed twice.
+TEST_F(ServerTest, ARefereeKilledWhileItChecksIsStartedAgain) {
+  std::string code;
+  auto ps = room(2, code, HEADER2);
+  ASSERT_EQ(ps.size(), 2u);
+  ASSERT_TRUE(ps[0].ws->send(net::Batch{1, 10, {"4 key a", "10 key enter"}}));
+  ASSERT_TRUE(ps[1].ws->next<net::Batch>());
+  const auto before = children_running(getpid(), FAKE_REFEREE);
+  ASSERT_EQ(before.size(), 1u);
+  // Held still, it is given the next batch but cannot answer.
+  ASSERT_EQ(kill(before[0], SIGSTOP), 0);
+  ASSERT_TRUE(ps[1].ws->send(net::Batch{2, 20, {"20 key enter"}}));
+  EXPECT_FALSE(ps[0].ws->next<net::Batch>(300ms));
+  ASSERT_EQ(kill(before[0], SIGKILL), 0);
+  auto b = ps[0].ws->next<net::Batch>();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->upto, 20u);
+  const auto after = children_running(getpid(), FAKE_REFEREE);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_NE(after[0], before[0]);
+  // The new one knows whose turn it is, and the game goes on to its end.
+  ASSERT_TRUE(ps[1].ws->send(net::Batch{2, 25, {}}));
+  EXPECT_EQ(ps[1].ws->next<net::Refused>()->why, "not your turn");
+  ASSERT_TRUE(ps[0].ws->send(net::Batch{1, 30, {"30 key q"}}));
+  EXPECT_EQ(ps[1].ws->next<net::Batch>()->upto, 30u);
+  EXPECT_FALSE(ps[0].ws->next<net::Batch>(300ms)) << "a batch relayed twice";
+  expect_lines_begin(room_file(code), {"0 round 1 ", "4 key a", "10 key enter", "10 turn 1", "20 key enter",
+                                       "20 turn 2", "20 round 2 ", "30 key q", "30 end exit 0 "});
+  EXPECT_NE(log().find("room " + code + " its referee stopped: started again from the room's files"),
+            std::string::npos) << log();
+}
+
+// A batch that kills its referee every time it is checked: after three deaths in a minute that
+// room's game stops, its players are told, and another room goes on.
+TEST_F(ServerTest, ARefereeThatKeepsDyingStopsOnlyItsRoom) {
+  std::string code, other;
+  auto ps = room(2, code, HEADER2);
+  auto qs = room(2, other, HEADER2);
+  ASSERT_EQ(ps.size() + qs.size(), 4u);
+  ASSERT_TRUE(ps[0].ws->send(net::Batch{1, 5, {"5 key a"}}));
+  ASSERT_TRUE(ps[1].ws->next<net::Batch>());
+  ASSERT_TRUE(ps[0].ws->send(net::Batch{1, 9, {"9 key !"}}));
+  const std::string why = "the room's game has stopped: its referee failed 3 times in a minute";
+  for (Player& p : ps) {
+    auto r = p.ws->next<net::Refused>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->why, why);
+  }
+  ASSERT_TRUE(ps[0].ws->send(net::Batch{1, 12, {"12 key a"}}));
+  EXPECT_EQ(ps[0].ws->next<net::Refused>()->why, why);
+  ASSERT_TRUE(qs[0].ws->send(net::Batch{1, 5, {"5 key enter"}}));
+  auto b = qs[1].ws->next<net::Batch>();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->upto, 5u);
+  // What was taken stays, once; what killed it never got in.
+  expect_lines_begin(room_file(code), {"0 round 1 ", "5 key a"});
+  const std::string said = log();
+  EXPECT_NE(said.find("room " + code + " " + why), std::string::npos) << said;
+  EXPECT_EQ(said.find("room " + other + " its referee"), std::string::npos) << said;
+}
+
+// A room nobody is in leaves memory after a while, and its referee goes; asked for again, it is
+// read back from its files and the game goes on, its seats' secrets as they were.
+TEST_F(ServerTest, ARoomLeftIdleLeavesMemoryAndComesBackWhenAskedFor) {
+  server_.reset();
+  idle_seconds_ = 1;
+  start();
+  std::string code;
+  auto ps = room(2, code, HEADER2);
+  ASSERT_EQ(ps.size(), 2u);
+  ASSERT_TRUE(ps[0].ws->send(net::Batch{1, 10, {"10 key enter"}}));
+  ASSERT_TRUE(ps[1].ws->next<net::Batch>());
+  // One connection keeps it.
+  ps[0].ws->drop();
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(server_->rooms(), 1u);
+  ps[1].ws->drop();
+  for (int i = 0; i < 150 && server_->rooms() > 0; ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(server_->rooms(), 0u);
+  EXPECT_TRUE(children_running(getpid(), FAKE_REFEREE).empty());
+  EXPECT_NE(log().find("room " + code + " put away: nobody for 1 s"), std::string::npos) << log();
+  WsClient bob(port_), ann(port_);
+  ASSERT_TRUE(bob.send(net::Rejoin{code, 2, ps[1].secret}));
+  auto j = bob.next<net::Joined>();
+  ASSERT_TRUE(j);
+  EXPECT_EQ(j->lines, (std::vector<std::string>{"0 round 1 cbf29ce484222325", "10 key enter", "10 turn 1"}));
+  EXPECT_EQ(j->seats[0].state, "gone");
+  ASSERT_TRUE(ann.send(net::Rejoin{code, 1, ps[0].secret}));
+  ASSERT_TRUE(ann.next<net::Joined>());
+  EXPECT_EQ(server_->rooms(), 1u);
+  // Its referee was brought to where the game stood.
+  ASSERT_TRUE(ann.send(net::Batch{1, 15, {}}));
+  EXPECT_EQ(ann.next<net::Refused>()->why, "not your turn");
+  ASSERT_TRUE(bob.send(net::Batch{2, 20, {"20 key enter"}}));
+  auto b = ann.next<net::Batch>();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->upto, 20u);
+  EXPECT_NE(log().find("room " + code + " read back from its files"), std::string::npos) << log();
+}
+
+// A server stopped between a batch and its lines (the batch is written first): started again, its
+// referee makes the lines the file lacks, and they are added.
+TEST_F(ServerTest, ARoomFileCutBeforeABatchsLinesGetsThemBack) {
+  std::string code;
+  auto ps = room(2, code, HEADER2);
+  ASSERT_EQ(ps.size(), 2u);
+  ASSERT_TRUE(ps[0].ws->send(net::Batch{1, 10, {"10 key enter"}}));
+  ASSERT_TRUE(ps[1].ws->next<net::Batch>());
+  ASSERT_TRUE(ps[1].ws->send(net::Batch{2, 20, {"20 key a"}}));
+  ASSERT_TRUE(ps[0].ws->next<net::Batch>());
+  ps.clear();
+  server_.reset();
+  const std::string whole = room_file(code);
+  const size_t cut = whole.find("20 key a\n");
+  ASSERT_NE(cut, std::string::npos) << whole;
+  std::ofstream(dir_ / (code + ".rec"), std::ios::trunc) << whole.substr(0, cut);
+  start();
+  WsClient watcher(port_);
+  ASSERT_TRUE(watcher.send(net::Watch{code}));
+  ASSERT_TRUE(watcher.next<net::Joined>());
+  for (int i = 0; i < 100 && room_file(code) != whole; ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(room_file(code), whole);
 }
 
 TEST_F(ServerTest, AHeaderTheRefereeRefusesIsTold) {
