@@ -207,8 +207,7 @@ bool parse_launch_options(int argc, const char* const* argv, LaunchOptions& o,
         error = "--hand-over needs novice, adept or master, not '" + shown_text(v) + "'";
         return false;
       }
-      o.hand_over = v;
-      for (char& c : o.hand_over) c = char(std::tolower(static_cast<unsigned char>(c)));
+      o.hand_over = seat_word(strength);
     } else if (a == "--colours") {
       if (!value(v)) return false;
       std::array<int, PLAYER_SLOTS> colours{};

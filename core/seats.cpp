@@ -19,6 +19,12 @@ const char* seat_name(Seat s) {
   return "?";
 }
 
+std::string seat_word(Seat s) {
+  std::string w = seat_name(s);
+  for (char& c : w) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return w;
+}
+
 bool parse_seat(const std::string& word, bool random_ok, Seat& out) {
   std::string w;
   for (char c : word) w += char(std::tolower(static_cast<unsigned char>(c)));

@@ -16,6 +16,7 @@ enum class Seat : uint8_t { PERSON, NOVICE, ADEPT, MASTER, RANDOM };
 extern Seat seats[PLAYER_SLOTS];
 
 const char* seat_name(Seat s);  // "Person", "Novice", "Adept", "Master", "random"
+std::string seat_word(Seat s);   // the same in lower case, as command lines and messages write it
 // Parses "novice", "adept", "master" (and "random" when `random_ok`), any case.
 bool parse_seat(const std::string& word, bool random_ok, Seat& out);
 

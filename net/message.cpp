@@ -277,5 +277,6 @@ bool printable(std::string_view s) {
 }
 
 bool valid_name(std::string_view s) { return !s.empty() && s.size() <= MAX_NAME_BYTES && printable(s); }
+bool valid_strength(std::string_view s) { return s != "removed" && one_of(SEAT_TOS, s); }
 
 }  // namespace vonde::net

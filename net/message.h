@@ -113,6 +113,7 @@ bool valid_code(std::string_view s);    // six letters A-Z
 bool valid_secret(std::string_view s);  // 32 hex digits, lower case
 bool valid_hash(std::string_view s);    // 16 hex digits, lower case
 bool valid_name(std::string_view s);    // 1..16 printable ASCII characters
+bool valid_strength(std::string_view s);  // a computer's strength: novice, adept or master
 bool printable(std::string_view s);     // ASCII from the space to the tilde, as every text sent
 
 }  // namespace vonde::net

@@ -188,7 +188,7 @@ std::string parse_body(const std::vector<std::string>& w, RecordedLine& l) {
   if (what == "handed") {
     int seat = 0;
     if (n != 4 || !parse_whole(w[2], seat) || seat < 1 || seat > 4 ||
-        (w[3] != "novice" && w[3] != "adept" && w[3] != "master"))
+        !net::valid_strength(w[3]))
       return "handed takes a seat 1..4 and novice, adept or master";
     l.event = InputEvent::handed(seat, w[3]);
     return "";

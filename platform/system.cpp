@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "platform/backend.h"
 #include "platform/input_source.h"
+#include "platform/shown_text.h"
 
 namespace vonde {
 
@@ -261,6 +263,16 @@ std::string default_data_dir() {
 #else
   return ".";
 #endif
+}
+
+bool use_data_dir(const std::string& dir, const char* program) {
+  std::string why;
+  if (!dir.empty() && !is_folder(dir, why)) {
+    std::fprintf(stderr, "%s: --data-dir %s: %s\n", program, shown_text(dir, 200).c_str(), why.c_str());
+    return false;
+  }
+  set_data_dir(dir.empty() ? default_data_dir() : dir);
+  return true;
 }
 
 // --- exit

@@ -74,6 +74,9 @@ std::string dump_state();
 // holds them, else the data folder beside the executable (a build tree), else the installed one
 // as seen from the executable (wherever the installed tree was put), else the installed one.
 std::string default_data_dir();
+// The data folder from a command line's --data-dir (empty: the default); false, with a line on
+// standard error naming `program`, when it is not a folder.
+bool use_data_dir(const std::string& dir, const char* program);
 std::string program_file();  // the running program's own file; empty when unknown
 std::string host_name();     // this machine's name, as others on its network may reach it
 

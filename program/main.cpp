@@ -224,12 +224,7 @@ int main(int argc, char** argv) {
     std::printf("vonde %s\n", VONDE_VERSION);
     return 0;
   }
-  std::string why;
-  if (!cmd.data_dir.empty() && !is_folder(cmd.data_dir, why)) {
-    std::fprintf(stderr, "vonde: --data-dir %s: %s\n", shown_text(cmd.data_dir, 200).c_str(), why.c_str());
-    return 2;
-  }
-  set_data_dir(cmd.data_dir.empty() ? default_data_dir() : cmd.data_dir);
+  if (!use_data_dir(cmd.data_dir, "vonde")) return 2;
   if (!cmd.arena.empty()) {
     launch_options() = cmd;
     if (cmd.seed) force_seed(*cmd.seed);

@@ -227,10 +227,7 @@ void OnlineSource::drop_person(InputSink& sink, int gone) {
 // Whether seat `seat`'s player has gone and this machine, a player's own, may give the seat to
 // the computer.
 bool OnlineSource::may_hand_over(int seat) const {
-  if (place_.seat == 0 || !link_ || !link_->is_open()) return false;
-  for (const net::SeatInfo& s : place_.seats)
-    if (s.seat == seat) return s.state == "gone";
-  return false;
+  return place_.seat != 0 && link_ && link_->is_open() && seat_state(seat) == "gone";
 }
 
 void OnlineSource::hand_over(int seat) {
@@ -275,17 +272,13 @@ void OnlineSource::announce(InputSink& sink) {
 
 void OnlineSource::hand_empty_seats() {
   for (int seat = 2; seat <= net::MAX_SEATS; ++seat) {
-    std::string state = "free";
-    for (const net::SeatInfo& s : place_.seats)
-      if (s.seat == seat) state = s.state;
-    if (state != "free") continue;
+    if (seat_state(seat, "free") != "free") continue;
     net::SeatTo t;
     t.seat = seat;
     if (seat > players) {
       t.to = "removed";
     } else if (is_computer(seat - 1)) {
-      t.to = seat_name(seats[seat - 1]);
-      std::transform(t.to.begin(), t.to.end(), t.to.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+      t.to = seat_word(seats[seat - 1]);
     } else {
       continue;
     }
@@ -339,20 +332,28 @@ void OnlineSource::live(InputSink& sink, uint64_t n) {
     send_batch(n);
 }
 
-// Whose turn it is, while it is another person's: renewed at every step, it goes by itself
-// once this machine's own seat is listened to.
-void OnlineSource::tell_waiting(int seat) {
-  std::string state = "here";
+std::string OnlineSource::seat_state(int seat, const char* unknown) const {
   for (const net::SeatInfo& s : place_.seats)
-    if (s.seat == seat) state = s.state;
-  // Asked again should the player come back and go once more.
+    if (s.seat == seat) return s.state;
+  return unknown;
+}
+
+// A seat waited for whose player has gone: asked for again should the player come back and go
+// once more; --hand-over gives the others a moment to come back (a server started again, a link
+// that drops for a second) before it asks for them.
+void OnlineSource::watch_gone(int seat) {
+  const std::string state = seat_state(seat);
   if (state == "here") handing_[seat - 1] = false;
-  // --hand-over gives the others a moment to come back (a server started again, a link
-  // that drops for a second) before it asks for them.
   uint64_t& since = gone_since_ms_[seat - 1];
   since = state != "gone" ? 0 : since ? since : wall_ms();
   if (may_hand_over(seat) && !launch_options().hand_over.empty() && wall_ms() - since >= AUTO_HAND_OVER_MS)
     hand_over(seat);
+}
+
+// Whose turn it is, while it is another person's: renewed at every step, it goes by itself
+// once this machine's own seat is listened to.
+void OnlineSource::tell_waiting(int seat) {
+  const std::string state = seat_state(seat);
   const std::string waiting = "waiting (code " + place_.code + ")";
   if (handing_[seat - 1] || state == "computer")  // asked, or taken where this game has not got yet
     backend().notice(name_of(seat) + " has gone;", "the computer\ntakes the seat");
@@ -371,6 +372,7 @@ void OnlineSource::wait_for(int seat, uint64_t n, InputSink& sink) {
   while (horizon_ < n) {
     pump();
     drop_person(sink, seat);
+    watch_gone(seat);
     tell_waiting(seat);
     if (link_ && link_->is_open()) since = wall_ms();
     if (wall_ms() - since > GIVE_UP_MS)
@@ -404,7 +406,10 @@ void OnlineSource::feed(InputSink& sink) {
   if (lobby_open && !banner_until_ms_) banner_until_ms_ = wall_ms() + BANNER_MS;
   if (!in_play && place_.seat == 1 && !place_.address.empty() && (!lobby_open || wall_ms() < banner_until_ms_))
     backend().notice("Room " + place_.code + ":", lobby());
-  if (seat != 0 && seat != place_.seat) tell_waiting(seat);
+  if (seat != 0 && seat != place_.seat) {
+    watch_gone(seat);
+    tell_waiting(seat);
+  }
   if (in_charge_ && seat != place_.seat) {
     // This seat's charge ended at the step before: the others may run on from there.
     in_charge_ = false;

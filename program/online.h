@@ -68,6 +68,9 @@ class OnlineSource : public InputSource {
   void live(InputSink& sink, uint64_t n);
   void send_batch(uint64_t upto);
   void wait_for(int seat, uint64_t n, InputSink& sink);
+  // here, gone, computer or free, as the server last said; `unknown` for a seat it never named
+  std::string seat_state(int seat, const char* unknown = "here") const;
+  void watch_gone(int seat);
   void tell_waiting(int seat);
   // `gone`: the seat waited for, whose player may have gone (C hands it to the computer).
   void drop_person(InputSink& sink, int gone = 0);

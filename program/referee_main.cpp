@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/options.h"
-#include "platform/shown_text.h"
 #include "platform/system.h"
 #include "program/referee.h"
 
@@ -19,11 +18,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vonde-referee: %s\n", error.empty() ? "usage: vonde-referee --referee [--data-dir DIR]" : error.c_str());
     return 2;
   }
-  std::string why;
-  if (!cmd.data_dir.empty() && !is_folder(cmd.data_dir, why)) {
-    std::fprintf(stderr, "vonde-referee: --data-dir %s: %s\n", shown_text(cmd.data_dir, 200).c_str(), why.c_str());
-    return 2;
-  }
-  set_data_dir(cmd.data_dir.empty() ? default_data_dir() : cmd.data_dir);
+  if (!use_data_dir(cmd.data_dir, "vonde-referee")) return 2;
   return run_referee(std::cin, std::cout, cmd);
 }

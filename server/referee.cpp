@@ -22,8 +22,8 @@ namespace {
 constexpr size_t MAX_LINE = 1 << 20;  // a referee that writes more on one line has gone wrong
 }
 
-Referee::Referee(Strand strand, std::string program)
-    : strand_(strand), program_(std::move(program)), in_(strand), out_(strand) {}
+Referee::Referee(Executor executor, std::string program)
+    : executor_(executor), program_(std::move(program)), in_(executor), out_(executor) {}
 
 Referee::~Referee() { end_process(); }
 
@@ -71,7 +71,7 @@ void Referee::send(std::string text) {
 void Referee::write() {
   writing_ = true;
   asio::async_write(in_, asio::buffer(queue_.front()),
-                    asio::bind_executor(strand_, [self = shared_from_this()](boost::system::error_code ec, size_t) {
+                    asio::bind_executor(executor_, [self = shared_from_this()](boost::system::error_code ec, size_t) {
                       if (self->stopped_) return;
                       self->queue_.pop_front();
                       self->writing_ = false;
@@ -82,7 +82,7 @@ void Referee::write() {
 
 void Referee::read() {
   asio::async_read_until(out_, asio::dynamic_buffer(buffer_, MAX_LINE), '\n',
-                         asio::bind_executor(strand_, [self = shared_from_this()](boost::system::error_code ec, size_t n) {
+                         asio::bind_executor(executor_, [self = shared_from_this()](boost::system::error_code ec, size_t n) {
                            if (self->stopped_) return;
                            if (ec) {
                              auto end = std::move(self->on_end);

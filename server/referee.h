@@ -6,7 +6,6 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
-#include <boost/asio/strand.hpp>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -15,13 +14,13 @@
 namespace vonde::server {
 
 // What runs a room and its referee in turn: the event loop they live on, which one thread runs.
-using Strand = boost::asio::io_context::executor_type;
+using Executor = boost::asio::io_context::executor_type;
 
 class Referee : public std::enable_shared_from_this<Referee> {
  public:
-  Referee(Strand strand, std::string program);
+  Referee(Executor executor, std::string program);
   ~Referee();
-  // Starts `program --referee`. Its handlers run on the strand.
+  // Starts `program --referee`. Its handlers run on its loop.
   bool start(std::string& error);
   void send(std::string text);  // whole lines
   void stop();                  // ends the process; no handler is called after
@@ -35,7 +34,7 @@ class Referee : public std::enable_shared_from_this<Referee> {
   void write();
   void end_process();
 
-  Strand strand_;
+  Executor executor_;
   std::string program_;
   boost::asio::posix::stream_descriptor in_, out_;  // its stdin, its stdout
   std::string buffer_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <boost/asio/post.hpp>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -45,7 +46,7 @@ constexpr size_t REFEREE_DEATHS = 3;
 
 }  // namespace
 
-Room::Room(Strand strand, RoomSetup setup) : strand_(strand), setup_(std::move(setup)), idle_timer_(strand_) {}
+Room::Room(Executor executor, RoomSetup setup) : executor_(executor), setup_(std::move(setup)), idle_timer_(executor_) {}
 
 Room::~Room() {
   if (referee_) referee_->stop();
@@ -123,7 +124,7 @@ bool Room::load(std::string& error) {
   }
   if (over_) return true;  // a finished game needs no referee: it is only handed out
   if (!start_referee(error)) return false;
-  boost::asio::post(strand_, [self = shared_from_this()] {
+  boost::asio::post(executor_, [self = shared_from_this()] {
     self->next_batch();
     self->check_quiet();
   });
@@ -156,7 +157,7 @@ void Room::feed_kept_batches() {
 }
 
 bool Room::start_referee(std::string& error) {
-  referee_ = std::make_shared<Referee>(strand_, setup_.game);
+  referee_ = std::make_shared<Referee>(executor_, setup_.game);
   referee_->on_line = [this](const std::string& l) { referee_line(l); };
   referee_->on_end = [this] { referee_ended(); };
   if (!referee_->start(error)) return false;
@@ -306,7 +307,7 @@ void Room::retire() {
   if (rec_) std::fclose(rec_), rec_ = nullptr;
   if (batches_) std::fclose(batches_), batches_ = nullptr;
   // Once the call under way (a referee's line, it may be) has returned: the rooms held it.
-  boost::asio::post(strand_, [self = shared_from_this()] {
+  boost::asio::post(executor_, [self = shared_from_this()] {
     if (self->setup_.forget) self->setup_.forget(self->setup_.code);
   });
 }

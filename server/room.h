@@ -1,5 +1,5 @@
 // A room: its seats, its recording (kept in memory and in its file), its referee, and the relay
-// of every accepted batch to the others. Everything of one room runs on its strand.
+// of every accepted batch to the others. Everything of one room runs on its loop.
 #pragma once
 
 #include <array>
@@ -45,20 +45,20 @@ struct RoomSetup {
 
 class Room : public std::enable_shared_from_this<Room> {
  public:
-  Room(Strand strand, RoomSetup setup);
+  Room(Executor executor, RoomSetup setup);
   ~Room();
   const std::string& code() const { return setup_.code; }
-  bool over() const { return over_; }  // before it is shared, or on its strand
+  bool over() const { return over_; }  // before it is shared, or on its loop
   // From any thread: its host is here, a seat is free and the game goes on (a join without a
   // code may come in).
   bool open() const { return open_; }
   bool retired() const { return retired_; }  // it has left memory: ask the rooms again
-  Strand& strand() { return strand_; }
+  Executor& executor() { return executor_; }
 
   // Before the room is shared: a new room, or one read back from its files.
   bool create(const std::string& header, std::string& error);
   bool load(std::string& error);
-  // The creator takes seat 1 (on the strand, as every call below).
+  // The creator takes seat 1 (on its loop, as every call below).
   void host(const std::shared_ptr<Peer>& p, const std::string& name);
 
   void join(const std::shared_ptr<Peer>& p, const std::string& name, int colour = 0);
@@ -110,7 +110,7 @@ class Room : public std::enable_shared_from_this<Room> {
   void check_quiet();
   void retire();
 
-  Strand strand_;
+  Executor executor_;
   RoomSetup setup_;
   std::string header_;              // ends with the line "events"
   std::vector<std::string> lines_;  // every line after it, as the file holds them

@@ -108,7 +108,7 @@ struct Server::Impl {
   // Connections and rooms each go round the loops on their own: a room's host and guests come
   // one after another, and would otherwise put every room on one loop.
   asio::io_context& connection_loop() { return *loops[next_connection_at++ % loops.size()]; }
-  Strand room_loop() { return loops[next_room_at++ % loops.size()]->get_executor(); }
+  Executor room_loop() { return loops[next_room_at++ % loops.size()]->get_executor(); }
   void load_rooms();
   std::shared_ptr<Room> load_room(const std::string& code, bool asked_for);
   std::shared_ptr<Room> find_room(const std::string& code);
@@ -238,9 +238,9 @@ class Session : public Peer, public std::enable_shared_from_this<Session<Stream>
   template <class F>
   void to_room(const std::shared_ptr<Room>& r, F f) {
     if (room_ && room_ != r)
-      asio::post(room_->strand(), [old = room_, self = me()] { old->leave(self.get()); });
+      asio::post(room_->executor(), [old = room_, self = me()] { old->leave(self.get()); });
     room_ = r;
-    asio::post(r->strand(), [r, self = me(), f = std::move(f)]() mutable { f(*r, self); });
+    asio::post(r->executor(), [r, self = me(), f = std::move(f)]() mutable { f(*r, self); });
   }
   // A room by its code, read back from its files when it has left memory. One that leaves
   // memory just as this connection comes in is looked for again.
@@ -293,15 +293,15 @@ class Session : public Peer, public std::enable_shared_from_this<Session<Stream>
   }
   void on(net::Batch& m) {
     if (!room_) return begin_close("not your seat", websocket::close_code::policy_error);
-    asio::post(room_->strand(), [r = room_, self = me(), b = std::move(m)]() mutable { r->batch(self, std::move(b)); });
+    asio::post(room_->executor(), [r = room_, self = me(), b = std::move(m)]() mutable { r->batch(self, std::move(b)); });
   }
   void on(net::Hash& m) {
     if (!room_) return refuse("not in a room");
-    asio::post(room_->strand(), [r = room_, self = me(), m] { r->hash(self, m); });
+    asio::post(room_->executor(), [r = room_, self = me(), m] { r->hash(self, m); });
   }
   void on(net::SeatTo& m) {
     if (!room_) return refuse("not in a room");
-    asio::post(room_->strand(), [r = room_, self = me(), m] { r->seat_to(self, m); });
+    asio::post(room_->executor(), [r = room_, self = me(), m] { r->seat_to(self, m); });
   }
   void on(net::Ping&) { queue(std::make_shared<const std::string>(net::encode(net::Pong{}))); }
   template <class M>
@@ -352,7 +352,7 @@ class Session : public Peer, public std::enable_shared_from_this<Session<Stream>
     if (gone_) return;
     gone_ = true;
     if (accepted_) --server_.connections;
-    if (room_) asio::post(room_->strand(), [r = room_, self = me()] { r->leave(self.get()); });
+    if (room_) asio::post(room_->executor(), [r = room_, self = me()] { r->leave(self.get()); });
     room_.reset();
   }
 
