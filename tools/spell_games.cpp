@@ -18,8 +18,6 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "core/options.h"
-#include "core/random.h"
 #include "core/seats.h"
 #include "platform/backend.h"
 #include "platform/headless.h"

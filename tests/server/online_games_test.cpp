@@ -217,9 +217,7 @@ TEST_F(OnlineGame, AHostWithItsOwnServerPlaysToTheEnd) {
   stalls.push_back("wait 600000");
   start_guest("", 2, script(dir_, "stalls.txt", stalls));
   const fs::path rooms = dir_ / "p1" / "home" / "vonde" / "rooms";
-  const auto until = std::chrono::steady_clock::now() + 30s;
-  while (std::chrono::steady_clock::now() < until && slurp(rooms / (code + ".rec")).find("turn 4\n") == std::string::npos)
-    std::this_thread::sleep_for(20ms);
+  holds_soon(rooms / (code + ".rec"), "turn 4\n");
   std::this_thread::sleep_for(300ms);
   players_[1]->kill_now();
   players_[1] = std::make_unique<Player>(dir_ / "p2", guest_args("", 2, script(dir_, "passes.txt", repeated("key space", 400))));
@@ -246,11 +244,8 @@ TEST_F(OnlineGame, AJoinWithoutACodeLeavesAnEarlierGamesSeatBehind) {
   ASSERT_NE(second, first);
   players_.push_back(std::make_unique<Player>(dir_ / "p2-again", guest_args("", 2, script(dir_, "passes.txt", {"key space"})),
                                               dir_ / "p2" / "home"));
-  std::string said;
-  for (int i = 0; i < 1000 && said.find("seat 2 of room") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(20ms);
-    said = slurp(dir_ / "p2-again" / "stdout.txt");
-  }
+  holds_soon(dir_ / "p2-again" / "stdout.txt", "seat 2 of room");
+  const std::string said = slurp(dir_ / "p2-again" / "stdout.txt");
   EXPECT_NE(said.find("seat 2 of room " + second), std::string::npos) << said << players_.back()->log();
 }
 

@@ -89,6 +89,11 @@ class ServerTest : public ::testing::Test {
     if (!w->send(net::Watch{code}) || !w->next<net::Joined>()) return nullptr;
     return w;
   }
+  // Why the server refused what `c` sent last.
+  static std::string refused(WsClient& c) {
+    auto r = c.next<net::Refused>();
+    return r ? r->why : std::string("(nothing)");
+  }
   std::string room_file(const std::string& code) {
     return slurp(dir_ / (code + ".rec"));
   }
@@ -143,10 +148,6 @@ TEST_F(ServerTest, AJoinWithoutACodeGoesToTheOneRoomOpen) {
     auto c = std::make_unique<WsClient>(port_);
     EXPECT_TRUE(c->send(net::Join{"", name}));
     return c;
-  };
-  auto refused = [](WsClient& c) {
-    auto r = c.next<net::Refused>();
-    return r ? r->why : std::string("(nothing)");
   };
   auto first = codeless("Eve");
   EXPECT_EQ(refused(*first), "give the room's code: no room here takes a player without one");
@@ -327,10 +328,6 @@ TEST_F(ServerTest, AGoneSeatIsHandedToTheComputerWhereTheGameWaitsForIt) {
     auto b = watcher.next<net::Batch>();
     ASSERT_TRUE(b);
     EXPECT_EQ(b->upto, upto);
-  };
-  auto refused = [](WsClient& c) {
-    auto r = c.next<net::Refused>();
-    return r ? r->why : std::string("(nothing)");
   };
   // What `c` sent before is with the room once its ping is answered (the room takes messages in
   // the order they come).
@@ -614,9 +611,8 @@ TEST_F(ServerTest, ARoomFileCutBeforeABatchsLinesGetsThemBack) {
   ASSERT_NE(cut, std::string::npos) << whole;
   std::ofstream(dir_ / (code + ".rec"), std::ios::trunc) << whole.substr(0, cut);
   start();
-  WsClient watcher(port_);
-  ASSERT_TRUE(watcher.send(net::Watch{code}));
-  ASSERT_TRUE(watcher.next<net::Joined>());
+  auto watcher = watch_room(code);
+  ASSERT_TRUE(watcher);
   for (int i = 0; i < 100 && room_file(code) != whole; ++i) std::this_thread::sleep_for(20ms);
   EXPECT_EQ(room_file(code), whole);
 }
