@@ -607,6 +607,15 @@ def check_person(tab, base, failures):
     time.sleep(0.5)
     tab.key('x', 'KeyX', 'x')
     setup = until(changed(title), 'the second key did not lead on to the set-up screen')
+    # Under load the first shot that changed may hold the set-up screen half drawn: it is taken
+    # once the rows the pointer goes over stay as they are.
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        time.sleep(0.3)
+        again = tab.canvas_shot()
+        if not rows_differ(again, setup, 180, 330):
+            break
+        setup = again
     # The game's own pointer follows the mouse: it is drawn where the mouse is, and goes from
     # where it was.
     tab.mouse('mouseMoved', r['x'] + 300, r['y'] + 200)
