@@ -156,38 +156,56 @@ def what_went_wrong(e, host, server):
     return f'{e} ({"; ".join(heard)})'
 
 
+class Started:
+    """What a game has started, for its end to stop whatever happened."""
+    server = host = tab = None
+
+
+def run_game(name, work, body):
+    """Plays `body(started, problems)` and ends it whatever happened: what went wrong told with
+    the host's and the server's last words, the tab closed, the processes stopped with their
+    logs kept in `work`. Prints the outcome and returns the problems seen."""
+    problems, started = [], Started()
+    try:
+        body(started, problems)
+    except (TimeoutError, RuntimeError, OSError, subprocess.SubprocessError) as e:
+        problems.append(what_went_wrong(e, started.host, started.server))
+    finally:
+        stop(work, started.tab, started.host, started.server)
+    print(f"{'FAIL' if problems else 'ok  '} {name}", *problems, sep='\n     ')
+    return problems
+
+
 def play(browser, base, a, tmp, name, embedded=False):
     """One game: the host and the page, through vonde-server (the page's address has `server`)
     or the host's own server (`vonde --host`, the address has `join`). With the host's own,
     the game is interrupted: the page's connection drops in the middle of the game, and later
     the page is reloaded while it waits for the host (held by SIGSTOP meanwhile). Returns the
     problems seen."""
-    problems = []
     work = os.path.join(tmp, re.sub(r'[^a-z-]+', '_', name))
     # The host's own server keeps its rooms in the save folder, under the data home.
     env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, 'home'))
     rooms = os.path.join(work, 'home', 'vonde', 'rooms') if embedded else os.path.join(work, 'rooms')
     os.makedirs(rooms)
-    server = host = tab = None
-    try:
+    def body(started, problems):
         if embedded:
             port = free_port()
             serving = ['--host', f'127.0.0.1:{port}']
             words = f'join=127.0.0.1:{port}'
         else:
-            server, url = relay_server(a, rooms)
+            started.server, url = relay_server(a, rooms)
             serving = ['--server', url, '--host']
             words = f'server={url}'
         with open(os.path.join(work, 'host.txt'), 'w') as f:
             f.write(script('3nn'))
         host_out = os.path.join(work, 'host')
-        host = Process([a.native, '--headless', '--script', os.path.join(work, 'host.txt'),
-                        '--out', host_out, '--data-dir', a.data, *serving, '--name', 'Ann',
-                        *GAME], env=env)
+        host = started.host = Process([a.native, '--headless', '--script', os.path.join(work, 'host.txt'),
+                                                    '--out', host_out, '--data-dir', a.data, *serving, '--name', 'Ann',
+                                      *GAME], env=env)
         code = host.wait_for_line(r'room ([A-Z]{6})').group(1)
         rec = os.path.join(rooms, code + '.rec')
 
-        tab = Tab(browser)
+        tab = started.tab = Tab(browser)
         given = give_script(tab, script('7nn'))
         # The host's own server needs no code: its one room is open.
         where = words if embedded else f'{words}&code={code}'
@@ -229,12 +247,7 @@ def play(browser, base, a, tmp, name, embedded=False):
             problems.append(f'the page and the host end in other states (see {work})')
         if r_dump != h_dump:
             problems.append(f'the room file replays to another state than the host\'s (see {work})')
-    except (TimeoutError, RuntimeError, OSError, subprocess.SubprocessError) as e:
-        problems.append(what_went_wrong(e, host, server))
-    finally:
-        stop(work, tab, host, server)
-    print(f"{'FAIL' if problems else 'ok  '} {name}", *problems, sep='\n     ')
-    return problems
+    return run_game(name, work, body)
 
 
 def handed_over(browser, base, a, tmp):
@@ -242,21 +255,20 @@ def handed_over(browser, base, a, tmp):
     address, gives the host's seat to the computer, which plays it, and ends the game with Q in
     its own turn: the page's final state is the room file's replayed."""
     name = "the host gone, the page hands its seat to the computer"
-    problems = []
     work = os.path.join(tmp, 'handed_over')
     rooms = os.path.join(work, 'rooms')
     os.makedirs(rooms)
-    server = host = tab = None
-    try:
-        server, url = relay_server(a, rooms)
+    def body(started, problems):
+        started.server, url = relay_server(a, rooms)
         with open(os.path.join(work, 'host.txt'), 'w') as f:
             f.write('type 3nn\n' * 2 + 'wait 600000\n')
-        host = Process([a.native, '--headless', '--script', os.path.join(work, 'host.txt'), '--out',
-                        os.path.join(work, 'host'), '--data-dir', a.data, '--server', url, '--host',
-                        '--name', 'Ann', *GAME], env=dict(os.environ, XDG_DATA_HOME=os.path.join(work, 'home')))
+        host = started.host = Process(
+            [a.native, '--headless', '--script', os.path.join(work, 'host.txt'), '--out',
+             os.path.join(work, 'host'), '--data-dir', a.data, '--server', url, '--host',
+             '--name', 'Ann', *GAME], env=dict(os.environ, XDG_DATA_HOME=os.path.join(work, 'home')))
         code = host.wait_for_line(r'room ([A-Z]{6})').group(1)
         rec = os.path.join(rooms, code + '.rec')
-        tab = Tab(browser)
+        tab = started.tab = Tab(browser)
         give_script(tab, 'type 7nn\n' * 3 + 'key Q\n' * 6 + ENDING)
         tab.call('Page.navigate', {'url': f'{base}?server={url}&code={code}&name=Bob&hand-over=novice&scale=1'})
         state, status, said = tab.ended()
@@ -269,12 +281,7 @@ def handed_over(browser, base, a, tmp):
         if w_dump != r_dump:
             keep_page_state(work, w_dump)
             problems.append(f'the page ends otherwise than the room file replayed (see {work})')
-    except (TimeoutError, RuntimeError, OSError, subprocess.SubprocessError) as e:
-        problems.append(what_went_wrong(e, host, server))
-    finally:
-        stop(work, tab, host, server)
-    print(f"{'FAIL' if problems else 'ok  '} {name}", *problems, sep='\n     ')
-    return problems
+    return run_game(name, work, body)
 
 
 def no_server(browser, base):
