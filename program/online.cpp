@@ -521,11 +521,12 @@ static net::Joined take_seat(std::unique_ptr<NetLink>& link, OnlinePlace& place,
 #endif
   } else {
     std::string host = cmd.join;
-    const bool url = host.rfind("ws://", 0) == 0 || host.rfind("wss://", 0) == 0;  // a TLS host's wss://
-    if (url) host = host.substr(host.find("//") + 2);
+    std::string scheme = "ws://";  // a TLS host's address says wss://
+    for (const char* given : {"ws://", "wss://"})
+      if (host.rfind(given, 0) == 0) scheme = given, host.erase(0, scheme.size());
     if (!host.empty() && host.back() == '/') host.pop_back();
     if (host.find(':') == std::string::npos || host.back() == ']') host += ":" + std::to_string(ONLINE_PORT);
-    place.url = (url ? cmd.join.substr(0, cmd.join.find("//") + 2) : std::string("ws://")) + host + "/";
+    place.url = scheme + host + "/";
   }
   std::unique_ptr<NetLink> link = link_to(place, error);
   if (!link) fail(error);
